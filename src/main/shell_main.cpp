@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "bridge/router.hpp"
-#include "context/asset_table.hpp"
+#include "assets/asset_table.hpp"
 #include "context/context.hpp"
 #include "framework/app.hpp"
 #include "framework/process.hpp"
