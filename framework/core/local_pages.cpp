@@ -113,20 +113,16 @@ bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
            });
 }
 
-// The HTML patterns of the MIME Sniffing Standard: after leading blanks, a tag name followed by
-// a blank or ">" ("<!--" needs nothing after it).
+// The HTML patterns of the MIME Sniffing Standard: after leading blanks, one of these followed by
+// a blank or ">".
 bool looks_like_html(std::string_view body) {
-    static constexpr std::array<std::string_view, 16> tags = {
-        "<!DOCTYPE HTML", "<HTML", "<HEAD", "<SCRIPT", "<IFRAME", "<H1", "<DIV", "<FONT",
-        "<TABLE",         "<A",    "<STYLE", "<TITLE", "<B",      "<BODY", "<BR", "<P"};
-    const auto start = std::min(body.size(), body.find_first_not_of("\t\n\f\r "));
-    body.remove_prefix(start);
-    if (body.starts_with("<!--")) {
-        return true;
-    }
-    return std::ranges::any_of(tags, [&](std::string_view tag) {
-        return starts_with_ignoring_case(body, tag) && body.size() > tag.size() &&
-               (body[tag.size()] == ' ' || body[tag.size()] == '>');
+    static constexpr std::array<std::string_view, 17> patterns = {
+        "<!DOCTYPE HTML", "<HTML", "<HEAD",  "<SCRIPT", "<IFRAME", "<H1", "<DIV", "<FONT", "<TABLE",
+        "<A",             "<STYLE", "<TITLE", "<B",      "<BODY",   "<BR", "<P",   "<!--"};
+    body.remove_prefix(std::min(body.size(), body.find_first_not_of("\t\n\f\r ")));
+    return std::ranges::any_of(patterns, [&](std::string_view pattern) {
+        return starts_with_ignoring_case(body, pattern) && body.size() > pattern.size() &&
+               (body[pattern.size()] == ' ' || body[pattern.size()] == '>');
     });
 }
 

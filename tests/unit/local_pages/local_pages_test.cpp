@@ -8,6 +8,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "assets/asset_table.hpp"
@@ -177,6 +178,34 @@ TEST(LocalPageServer, WithoutThePageNamelessPathsAreNotFound) {
     EXPECT_EQ(response.body, "asset not found: \xEF\xBF\xBDx");
 
     EXPECT_EQ(fw::serve_local_page(*context, "/offline.js").status, 200);
+}
+
+// HTML is recognised by its start before the extension counts; the policy goes with ".html" keys.
+TEST(LocalPageServer, ContentTypeBySniffingThenExtension) {
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"/index.html", "<!DOCTYPE html><p>page"}, {"/looks.js", " \n<!doctype HTML>\n"},
+        {"/comment.css", "<!-- x -->"},           {"/plain.html", "just text"},
+        {"/script.js", "<html-ish"},              {"/data.bin", "<b>"},
+        {"/blob.bin", "\x89PNG"}};
+    std::vector<std::vector<std::uint8_t>> data;
+    for (const auto& file : files) {
+        data.push_back(brotli(file.second));
+    }
+    std::vector<fw::AssetEntry> entries;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        entries.push_back({files[i].first, data[i]});
+    }
+    const auto context = context_with(fw::AssetTable(entries, {}, {}));
+    const std::vector<std::tuple<std::string, std::string, bool>> expected = {
+        {"/looks.js", "text/html", false},   {"/comment.css", "text/html", false},
+        {"/plain.html", "text/html", true},
+        {"/script.js", "text/javascript", false}, {"/data.bin", "text/html", false},
+        {"/blob.bin", "application/octet-stream", false}};
+    for (const auto& [request, type, policy_header] : expected) {
+        const auto response = fw::serve_local_page(*context, request);
+        EXPECT_EQ(response.content_type, type) << request;
+        EXPECT_EQ(response.content_security_policy.has_value(), policy_header) << request;
+    }
 }
 
 // Each entry holds its own name, so an answer shows which key the decoded path hit.
