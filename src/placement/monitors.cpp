@@ -4,8 +4,6 @@
 #include <cmath>
 #include <limits>
 
-#include "framework/app.hpp"
-
 namespace talvex {
 
 std::uint32_t scale_percent(double scale_factor) {
@@ -14,24 +12,6 @@ std::uint32_t scale_percent(double scale_factor) {
     constexpr auto high = std::numeric_limits<std::uint32_t>::max();
     if (percent >= static_cast<double>(high)) return high;
     return static_cast<std::uint32_t>(percent);
-}
-
-std::vector<MonitorInfo> list_monitors(const fw::App& app) {
-    const auto monitors = app.available_monitors();
-    if (!monitors) return {};
-    std::vector<MonitorInfo> list;
-    list.reserve(monitors->size());
-    for (const fw::Monitor& monitor : *monitors) {
-        list.push_back(MonitorInfo{
-            .name = monitor.name.value_or(""),
-            .x = monitor.position.x,
-            .y = monitor.position.y,
-            .width = monitor.size.width,
-            .height = monitor.size.height,
-            .scale = scale_percent(monitor.scale_factor),
-        });
-    }
-    return list;
 }
 
 std::string monitor_signature(std::span<const MonitorInfo> monitors) {
