@@ -7,6 +7,7 @@
 #include "placement/monitors.hpp"
 #include "placement/normal.hpp"
 #include "placement/placement_file.hpp"
+#include "placement/restore.hpp"
 
 namespace talvex {
 

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "framework/process.hpp"
+#include "main/dev_origin.hpp"
 #include "main/main_window_events.hpp"
 #include "main/navigation.hpp"
 #include "main/windows.hpp"
@@ -13,16 +14,6 @@
 #include "webview2/settings.hpp"
 
 namespace talvex {
-
-fw::Capability dev_origin_capability(const fw::Url& origin) {
-    fw::Capability set;
-    set.identifier = "dev-origin";
-    set.remote_urls = {origin.href() + "*"};
-    set.windows = {"*"};
-    set.permissions = {"allow-shell-version",  "allow-window-focus",     "allow-update-check",
-                       "allow-save-file",      "allow-desktop-layouts", "allow-desktop-layouts-imported"};
-    return set;
-}
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "context/generated_context.hpp"
 #include "context/permissions.hpp"
-#include "main/setup_app.hpp"
+#include "main/dev_origin.hpp"
 
 namespace talvex {
 namespace {
