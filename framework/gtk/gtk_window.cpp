@@ -52,6 +52,8 @@ GtkWindowImpl::GtkWindowImpl(GtkPlatform& platform, WindowConfig config, WebKitW
       controller_(*this) {
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(window_), config.title.c_str());
+    // The label as the X window role, which session managers (and tests) read.
+    gtk_window_set_role(GTK_WINDOW(window_), label_.c_str());
     if (GdkPixbuf* icon = platform_.default_icon()) gtk_window_set_icon(GTK_WINDOW(window_), icon);
 
     int width = config.inner_size ? logical(config.inner_size->width) : default_width;
@@ -302,7 +304,10 @@ void GtkWindowImpl::request_close() {
 
 void GtkWindowImpl::on_destroyed() {
     auto self = shared_from_this();
-    if (view_) g_signal_handlers_disconnect_by_data(view_, this);
+    if (view_) {
+        g_signal_handlers_disconnect_by_data(view_, this);
+        g_object_set_data(G_OBJECT(view_), window_key, nullptr);
+    }
     window_ = nullptr;
     view_ = nullptr;
     emit(Destroyed{});

@@ -19,6 +19,9 @@ namespace fw::gtk {
 class GtkPlatform;
 struct PendingPopup;
 
+// Where a view keeps its window, for the signals of its resources.
+inline constexpr const char* window_key = "fw-window";
+
 class GtkWindowImpl final : public WindowImpl, public std::enable_shared_from_this<GtkWindowImpl> {
 public:
     // On the loop thread. `view` is the page's pre-made view for a window it opened, else null.
@@ -76,6 +79,7 @@ private:
     void connect_view_signals();
     bool decide_navigation(WebKitPolicyDecision* decision);
     bool main_frame_allowed(const char* uri);
+    void check_main_frame(const char* uri);
     void load_changed(WebKitLoadEvent event);
     void load_failed(const char* failing_uri, GError* error);
     void finish_load();

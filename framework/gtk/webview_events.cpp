@@ -13,9 +13,10 @@ namespace fw::gtk {
 namespace {
 
 // Schemes that a frame can load. WebKitGTK's navigation decisions do not say whether the main
-// frame or a subframe navigates, so navigations to these are let through here and the main
-// frame's are put to the navigation handler when its load starts (a subframe never is). Other
-// schemes (mailto and the like) never load in any frame and go to the handler at once.
+// frame or a subframe navigates, so navigations to these are let through here, and the main
+// frame's are put to the navigation handler once its main resource starts loading, and again at
+// every redirect hop (a subframe's never are). Other schemes (mailto and the like) never load in
+// any frame and go to the handler at once.
 bool frame_loadable(std::string_view uri, const LocalPageOrigin& local) {
     auto colon = uri.find(':');
     if (colon == std::string_view::npos) return false;
@@ -36,6 +37,18 @@ struct ViewSignals {
         }
         if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
         return static_cast<GtkWindowImpl*>(self)->decide_navigation(decision);
+    }
+    static void resource_started(WebKitWebView* view, WebKitWebResource* resource, WebKitURIRequest* request,
+                                 gpointer self) {
+        if (resource != webkit_web_view_get_main_resource(view)) return;
+        g_signal_connect_object(resource, "sent-request", G_CALLBACK(redirected), view, static_cast<GConnectFlags>(0));
+        static_cast<GtkWindowImpl*>(self)->check_main_frame(webkit_uri_request_get_uri(request));
+    }
+    static void redirected(WebKitWebResource* resource, WebKitURIRequest* request, WebKitURIResponse* response,
+                           gpointer view) {
+        if (!response || resource != webkit_web_view_get_main_resource(WEBKIT_WEB_VIEW(view))) return;
+        gpointer self = g_object_get_data(G_OBJECT(view), window_key);
+        if (self) static_cast<GtkWindowImpl*>(self)->check_main_frame(webkit_uri_request_get_uri(request));
     }
     static void load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
         static_cast<GtkWindowImpl*>(self)->load_changed(event);
@@ -99,6 +112,7 @@ struct PopupSignals {
 };
 
 void GtkWindowImpl::connect_view_signals() {
+    g_object_set_data(G_OBJECT(view_), window_key, this);
     g_signal_connect(view_, "decide-policy", G_CALLBACK(ViewSignals::decide_policy), this);
     g_signal_connect(view_, "load-changed", G_CALLBACK(ViewSignals::load_changed), this);
     g_signal_connect(view_, "load-failed", G_CALLBACK(ViewSignals::load_failed), this);
@@ -107,6 +121,7 @@ void GtkWindowImpl::connect_view_signals() {
     g_signal_connect(view_, "notify::title", G_CALLBACK(ViewSignals::title), this);
     g_signal_connect(view_, "close", G_CALLBACK(ViewSignals::close), this);
     g_signal_connect(view_, "user-message-received", G_CALLBACK(ViewSignals::user_message), this);
+    g_signal_connect(view_, "resource-load-started", G_CALLBACK(ViewSignals::resource_started), this);
 }
 
 bool GtkWindowImpl::decide_navigation(WebKitPolicyDecision* decision) {
@@ -128,17 +143,21 @@ bool GtkWindowImpl::main_frame_allowed(const char* uri) {
     return on_navigation_(*url);
 }
 
+// WebView2 asks before the first request and again for every redirect hop.
+void GtkWindowImpl::check_main_frame(const char* uri) {
+    if (load_.refused) return;
+    if (!main_frame_allowed(uri) && alive()) {
+        load_.refused = true;
+        webkit_web_view_stop_loading(view_);
+    }
+}
+
 void GtkWindowImpl::load_changed(WebKitLoadEvent event) {
     switch (event) {
         case WEBKIT_LOAD_STARTED:
             load_ = Load{};
-            [[fallthrough]];
+            break;
         case WEBKIT_LOAD_REDIRECTED:
-            // WebView2 asks before the first request and again for every redirect hop.
-            if (!main_frame_allowed(webkit_web_view_get_uri(view_)) && view_) {
-                load_.refused = true;
-                webkit_web_view_stop_loading(view_);
-            }
             break;
         case WEBKIT_LOAD_COMMITTED: {
             WebKitWebResource* resource = webkit_web_view_get_main_resource(view_);
