@@ -28,8 +28,7 @@ def case_main_window(env):
     env.start_shell()
     main = env.window("main")
     env.wait_title(main, APP_TITLE)
-    time.sleep(0.5)
-    env.screenshot("main-window", main)
+    env.rendered_screenshot("main-window", main)
 
 
 def case_shell_version(env):
@@ -89,8 +88,7 @@ def case_offline_at_start(env):
     env.start_shell()
     main = env.window("main")
     env.wait_title(main, OFFLINE_TITLE)
-    time.sleep(0.3)
-    first = env.screenshot("offline-page", main)
+    first = env.rendered_screenshot("offline-page", main)
     time.sleep(2.5)
     second = env.screenshot("offline-page-later", main)
     check(images_differ(env, first, second), "the offline page's status line did not change")

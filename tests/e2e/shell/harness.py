@@ -220,6 +220,16 @@ class Environment:
         subprocess.run(["import", "-window", window or "root", target], env=self.env, capture_output=True)
         return target
 
+    def colours(self, image):
+        result = subprocess.run(["convert", image, "-format", "%k", "info:"], env=self.env, capture_output=True,
+                                text=True)
+        return int(result.stdout.strip() or "0")
+
+    def rendered_screenshot(self, name, window, timeout=30):
+        """A screenshot once the page has painted (more than its background)."""
+        return wait_for("the page painted", lambda: (lambda shot: shot if self.colours(shot) > 1 else None)(
+            self.screenshot(name, window)), timeout, interval=0.3)
+
     def report(self, key, timeout=30):
         return wait_for("a report with " + key, lambda: self.app_host.report_with(key), timeout)
 
