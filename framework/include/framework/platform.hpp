@@ -75,8 +75,9 @@ public:
     virtual Result<void> create_event_loop(PlatformHost& host) = 0;
     // Becomes the running instance, or hands the arguments and working directory over to it.
     virtual Result<InstanceRole> acquire_single_instance(const std::string& identifier) = 0;
-    // Runs the loop; returns with the loop's exit code.
-    virtual int run() = 0;
+    // Runs the loop: calls host.on_loop_started() once, then gives the loop's exit code when it
+    // ends, or none when a test backend hands control back to its driver with the loop still open.
+    virtual std::optional<int> run() = 0;
     virtual Result<void> exit(int code) = 0;
     virtual void cleanup() = 0;
 
