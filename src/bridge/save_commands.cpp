@@ -75,7 +75,7 @@ fw::Task<void> save_bytes(fw::CommandRequest request) {
         request.reject(name.error());
         co_return;
     }
-    std::optional<std::vector<std::uint8_t>> bytes;
+    std::optional<Bytes> bytes;
     {
         // The text is let go before the dialog: only the decoded bytes wait for the user.
         const auto text = request.string_arg("base64");

@@ -26,7 +26,7 @@ class DecodeAccepts : public testing::TestWithParam<Accepted> {};
 TEST_P(DecodeAccepts, GivesTheBytes) {
     const auto decoded = talvex::decode_base64(GetParam().text);
     ASSERT_TRUE(decoded.has_value());
-    EXPECT_EQ(*decoded, GetParam().bytes);
+    EXPECT_EQ(Bytes(decoded->begin(), decoded->end()), GetParam().bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DecodeAccepts,
@@ -60,16 +60,45 @@ TEST(DecodeBase64, RoundTripsWhatOpenSslEncodes) {
         text.resize(static_cast<std::size_t>(n));
         const auto decoded = talvex::decode_base64(text);
         ASSERT_TRUE(decoded.has_value()) << text;
-        EXPECT_EQ(*decoded, data) << text;
+        EXPECT_EQ(Bytes(decoded->begin(), decoded->end()), data) << text;
+    }
+}
+
+// Long enough for the wide steps and the group-by-group rest: every byte value in every place.
+TEST(DecodeBase64, AcceptsTheStandardAlphabetOnlyInEveryPlace) {
+    const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (std::size_t place = 0; place < 96; ++place) {
+        for (int value = 0; value < 256; ++value) {
+            std::string text(96, 'A');
+            text[place] = static_cast<char>(value);
+            const bool in_alphabet = alphabet.find(static_cast<char>(value)) != std::string::npos;
+            const bool fill = value == '=' && place == text.size() - 1;
+            const auto decoded = talvex::decode_base64(text);
+            ASSERT_EQ(decoded.has_value(), in_alphabet || fill) << place << " " << value;
+            if (in_alphabet) {
+                const auto six = static_cast<std::uint32_t>(alphabet.find(static_cast<char>(value)));
+                // The value's 6 bits land at bit offset place * 6 of the output.
+                const std::size_t bit = place * 6;
+                const std::uint32_t got = ((std::uint32_t{(*decoded)[bit / 8]} << 8) |
+                                           (bit / 8 + 1 < decoded->size() ? (*decoded)[bit / 8 + 1] : 0U)) >>
+                                          (10 - bit % 8);
+                ASSERT_EQ(got & 0x3F, six) << place << " " << value;
+            }
+        }
     }
 }
 
 TEST(DecodeBase64, RefusesABadByteInAnyPosition) {
-    std::string text(64, 'A');
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        std::string bad = text;
-        bad[i] = '*';
-        EXPECT_FALSE(talvex::decode_base64(bad).has_value()) << i;
+    for (const std::string fill : {"", "=", "=="}) {
+        for (std::size_t length = 4; length <= 72; length += 4) {
+            const std::string text = std::string(length - fill.size(), 'A') + fill;
+            ASSERT_TRUE(talvex::decode_base64(text).has_value()) << text;
+            for (std::size_t i = 0; i < length - fill.size(); ++i) {
+                std::string bad = text;
+                bad[i] = '*';
+                EXPECT_FALSE(talvex::decode_base64(bad).has_value()) << bad;
+            }
+        }
     }
 }
 
