@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
-#include <unicode/uchar.h>
 #include <unicode/ustring.h>
 
 #include "bridge/utf8.hpp"
+#include "text/white_space.hpp"
 
 namespace talvex {
 namespace {
@@ -25,8 +25,6 @@ bool is_dropped(char32_t c) {
             return false;
     }
 }
-
-bool is_white_space(char32_t c) { return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE) != 0; }
 
 template <class Pred>
 std::u32string_view trim(std::u32string_view s, Pred pred) {

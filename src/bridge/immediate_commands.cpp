@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "bridge/focus.hpp"
+#include "main/windows.hpp"
 #include "framework/app.hpp"
 
 namespace talvex {
