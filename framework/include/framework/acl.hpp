@@ -105,6 +105,7 @@ public:
 private:
     mutable std::mutex mutex_;
     Acl tables_;
+    std::vector<std::string> capability_ids_;  // those added at run time
 };
 
 }  // namespace fw

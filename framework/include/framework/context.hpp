@@ -3,6 +3,8 @@
 // What the shell hands the framework at build: configuration fixed at build time.
 
 #include <cstdint>
+#include <expected>
+#include <string_view>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +34,8 @@ struct SemVer {
     std::string pre;    // pre-release part, empty when none
     std::string build;  // build part, empty when none
 
+    // Semantic Versioning text: a fatal literal error is the caller's to report.
+    static std::expected<SemVer, std::string> parse(std::string_view text);
     // "major.minor.patch", then "-pre" and "+build" only where present.
     [[nodiscard]] std::string text() const;
 };

@@ -75,8 +75,9 @@ public:
     virtual Result<void> create_event_loop(PlatformHost& host) = 0;
     // Becomes the running instance, or hands the arguments and working directory over to it.
     virtual Result<InstanceRole> acquire_single_instance(const std::string& identifier) = 0;
-    // Runs the loop; returns with the loop's exit code.
-    virtual int run() = 0;
+    // Runs the loop. A value: the loop ended with that exit code. None: a test backend handed
+    // control back to its driver.
+    virtual std::optional<int> run() = 0;
     virtual Result<void> exit(int code) = 0;
     virtual void cleanup() = 0;
 
@@ -84,6 +85,7 @@ public:
     [[nodiscard]] virtual const LocalPageOrigin& local_page_origin() const = 0;
 
     virtual Result<std::shared_ptr<WindowImpl>> build_window(WindowConfig config) = 0;
+    // Thread-safe.
     virtual std::vector<std::shared_ptr<WindowImpl>> windows() = 0;
     virtual Result<std::vector<Monitor>> monitors() = 0;
 

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string_view>
+
+#include "framework/url.hpp"
+
+namespace talvex {
+
+// The app host's https origin with its trailing slash, fixed by the build.
+inline constexpr std::string_view APP_HOST = TALVEX_APP_HOST;
+
+// Managed state: APP_HOST parsed once at start, never changed.
+struct AppOrigin {
+    fw::Url url;
+};
+
+}  // namespace talvex
