@@ -6,8 +6,8 @@
 
 namespace talvex {
 
-// The app host's https origin with its trailing slash, fixed by the build.
-inline constexpr std::string_view APP_HOST = TALVEX_APP_HOST;
+// The app host's https origin with its trailing slash, fixed by the build (app_host.cpp).
+extern const std::string_view APP_HOST;
 
 // Managed state: APP_HOST parsed once at start, never changed.
 struct AppOrigin {

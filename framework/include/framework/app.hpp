@@ -98,10 +98,11 @@ public:
     // The single-instance guard; the callback runs on the event loop for each later start.
     Builder& plugin_single_instance(SecondInstanceCallback callback);
 
-    // Registering a second value of one type is a fatal error.
-    template <class T>
-    Builder& manage(T value) {
-        return manage_any(typeid(T), std::make_shared<T>(std::move(value)));
+    // Makes the value of type T in place. Registering a second value of one type is a fatal
+    // error.
+    template <class T, class... Args>
+    Builder& manage(Args&&... args) {
+        return manage_any(typeid(T), std::make_shared<T>(std::forward<Args>(args)...));
     }
 
     Builder& invoke_handler(InvokeHandler handler);

@@ -1,0 +1,3 @@
+#include "main/shell_main.hpp"
+
+int main() { talvex::shell_main(); }
