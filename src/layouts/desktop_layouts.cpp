@@ -1,25 +1,23 @@
 #include "layouts/desktop_layouts.hpp"
 
+#include <filesystem>
+#include <optional>
+#include <string>
 #include <system_error>
 #include <utility>
 #include <vector>
 
+#include "framework/app.hpp"
 #include "layouts/import_answer.hpp"
 #include "layouts/layout_offer.hpp"
 #include "layouts/old_client_layouts.hpp"
+#include "placement/local_data.hpp"
 
 namespace talvex {
 
 std::atomic<bool> layouts_offered{false};
 
 namespace {
-
-// The per-user local data folder joined with the identifier; none when the platform has none.
-std::optional<std::filesystem::path> local_data_folder(const fw::App& app) {
-    auto dir = app.local_data_dir();
-    if (!dir) return std::nullopt;
-    return *dir / app.config().identifier;
-}
 
 // Anything at all by that name counts as an answer; the content is never read.
 bool answered_before(const std::filesystem::path& folder) {
@@ -35,8 +33,7 @@ std::optional<fw::NativeWindow> owner_of(const std::optional<fw::Window>& caller
     return *handle;
 }
 
-}  // namespace
-
+// The offer for a resolved (or unavailable) local data folder; gives the reply.
 fw::Task<std::string> offer_desktop_layouts(fw::App app, std::optional<std::filesystem::path> folder,
                                             std::optional<fw::Window> caller) {
     if (!folder || answered_before(*folder)) co_return "null";
@@ -64,6 +61,8 @@ fw::Task<std::string> offer_desktop_layouts(fw::App app, std::optional<std::file
     layouts_offered.store(false);
     co_return "[]";
 }
+
+}  // namespace
 
 fw::Task<void> desktop_layouts(fw::CommandRequest request) {
     auto app = request.app();

@@ -1,11 +1,6 @@
 #pragma once
 
 #include <atomic>
-#include <filesystem>
-#include <optional>
-#include <string>
-
-#include "framework/app.hpp"
 #include "framework/ipc.hpp"
 #include "framework/runtime.hpp"
 
@@ -22,9 +17,5 @@ fw::Task<void> desktop_layouts(fw::CommandRequest request);
 // Page command, on the event-loop thread: the page imported the layouts. Records "import";
 // always replies null.
 void desktop_layouts_imported(fw::CommandRequest request);
-
-// The offer itself, for a local data folder resolved (or not) by the caller; gives the reply.
-fw::Task<std::string> offer_desktop_layouts(fw::App app, std::optional<std::filesystem::path> folder,
-                                            std::optional<fw::Window> caller);
 
 }  // namespace talvex

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "layouts/registry_strings.hpp"
-#include "layouts/unicode_text.hpp"
+#include "text/white_space.hpp"
 
 namespace talvex {
 

@@ -5,7 +5,7 @@
 #include <limits>
 #include <memory>
 
-#include "layouts/unicode_text.hpp"
+#include "layouts/utf16_text.hpp"
 
 namespace talvex {
 

@@ -7,6 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/process.hpp"
+
+namespace {
+std::vector<std::string> stderr_lines;
+}  // namespace
+
+// No backend is linked: the tests see the lines instead.
+void fw::process::write_stderr_line(std::string_view line) { stderr_lines.emplace_back(line); }
+
 namespace talvex {
 namespace {
 
@@ -36,6 +45,7 @@ protected:
                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root_);
         fs::create_directories(root_);
+        stderr_lines.clear();
     }
     void TearDown() override { fs::remove_all(root_); }
 
@@ -52,9 +62,8 @@ protected:
 TEST_F(RecordImportAnswer, CreatesTheFolderAndWritesTheAnswer) {
     const fs::path folder = root_ / "local" / "com.talvex.terminal";
     const auto before = unix_seconds(system_clock::now());
-    testing::internal::CaptureStderr();
     record_import_answer(folder, Answered::declined);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(stderr_lines.empty());
     const auto after = unix_seconds(system_clock::now());
 
     const std::string text = read(folder / "desktop-layouts.json");
@@ -92,14 +101,14 @@ TEST_F(RecordImportAnswer, ReportsWhatTheSystemSays) {
     fs::create_directories(root_ / "taken" / "desktop-layouts.json");
     const std::vector<Case> cases = {
         {"folder under a file", root_ / "plain-file" / "app",
-         "shell: the layout import's answer was not saved: Not a directory (os error 20)\n"},
+         "shell: the layout import's answer was not saved: Not a directory (os error 20)"},
         {"answer name taken by a folder", root_ / "taken",
-         "shell: the layout import's answer was not saved: Is a directory (os error 21)\n"},
+         "shell: the layout import's answer was not saved: Is a directory (os error 21)"},
     };
     for (const Case& c : cases) {
-        testing::internal::CaptureStderr();
+        stderr_lines.clear();
         record_import_answer(c.folder, Answered::declined);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line) << c.label;
+        EXPECT_EQ(stderr_lines, std::vector<std::string>{c.line}) << c.label;
     }
     EXPECT_TRUE(fs::is_directory(root_ / "taken" / "desktop-layouts.json"));
 }

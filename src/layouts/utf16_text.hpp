@@ -8,7 +8,4 @@ namespace talvex {
 // UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
 std::string utf16_to_utf8(std::u16string_view units);
 
-// The text without Unicode White_Space characters at either end.
-std::string_view trim_white_space(std::string_view utf8);
-
 }  // namespace talvex
