@@ -39,7 +39,7 @@ public:
 
     friend bool operator==(const Url& a, const Url& b) { return a.href() == b.href(); }
 
-    // Implementation-defined members follow (see url.cpp).
+    // Implementation-defined members follow (see framework/core/url.cpp).
     enum class HostKind : std::uint8_t { none, empty, domain, opaque, ipv4, ipv6 };
     struct Host {
         HostKind kind = HostKind::none;
@@ -58,12 +58,17 @@ private:
     std::string password_;
     Host host_;
     std::optional<std::uint16_t> port_;
-    std::vector<std::string> path_;
+    // The path list kept serialized: "/" before every segment, so "" is the empty list and
+    // "/" the list of one empty segment. Segments never hold a literal "/".
+    std::string path_;
     std::optional<std::string> opaque_path_;
     std::optional<std::string> query_;
     std::optional<std::string> fragment_;
 
+    [[nodiscard]] std::string_view path_view() const;
+
     friend class UrlParser;
+    friend class UrlPattern;
 };
 
 // Two URLs share an origin only when both have a tuple origin (http, https, ws, wss, ftp, or a

@@ -6,6 +6,7 @@
 #include <expected>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "framework/url.hpp"
@@ -18,6 +19,22 @@ enum class UrlPatternError {
 };
 
 [[nodiscard]] std::string_view describe(UrlPatternError error);
+
+namespace detail {
+
+// A text of fixed pieces with "*" wildcards between them, matched without backtracking: the
+// first piece is a prefix, the last a suffix, the others are found leftmost in between.
+class WildcardText {
+public:
+    WildcardText() = default;
+    explicit WildcardText(std::vector<std::string> pieces) : pieces_(std::move(pieces)) {}
+    [[nodiscard]] bool matches(std::string_view text) const;
+
+private:
+    std::vector<std::string> pieces_{std::string()};  // one more than there are wildcards
+};
+
+}  // namespace detail
 
 class UrlPattern {
 public:
@@ -37,6 +54,7 @@ public:
 private:
     std::string source_;
     std::array<std::string, count> components_;
+    std::array<detail::WildcardText, count> matchers_;
 };
 
 // Glob over window and web-view labels: "*" matches any run of characters, every other
@@ -49,6 +67,7 @@ public:
 
 private:
     std::string source_;
+    detail::WildcardText matcher_;
 };
 
 }  // namespace fw
