@@ -178,6 +178,7 @@ Result<std::shared_ptr<WindowImpl>> FakePlatform::build_window(WindowConfig conf
             BuildRequest request{config.label,    config.address.href(), config.title,  config.inner_size,
                                  config.position, config.visible,        config.center, config.opener};
             WebViewOptions webview;
+            std::map<Op, Error> failures;
             WindowState state;
             {
                 std::lock_guard lock(mutex_);
@@ -193,6 +194,9 @@ Result<std::shared_ptr<WindowImpl>> FakePlatform::build_window(WindowConfig conf
                 }
                 if (auto options = webview_options_.find(config.label); options != webview_options_.end()) {
                     webview = options->second;
+                }
+                if (auto ops = window_failures_.find(config.label); ops != window_failures_.end()) {
+                    failures = ops->second;
                 }
                 state.native_handle = next_native_handle_;
                 next_native_handle_ += 0x10;
@@ -216,6 +220,7 @@ Result<std::shared_ptr<WindowImpl>> FakePlatform::build_window(WindowConfig conf
             state.title = config.title;
             Url first_load = config.address;
             auto window = std::make_shared<FakeWindow>(weak_from_this(), std::move(config), state, std::move(webview));
+            for (auto& [op, error] : failures) window->fail(op, std::move(error));
             {
                 std::lock_guard lock(mutex_);
                 live_.push_back(window);
@@ -318,6 +323,11 @@ void FakePlatform::set_webview_features(const std::string& label, WebViewFeature
 void FakePlatform::fail_webview(const std::string& label, WebOp op, Error error) {
     std::lock_guard lock(mutex_);
     webview_options_[label].failures.insert_or_assign(op, std::move(error));
+}
+
+void FakePlatform::fail_window(const std::string& label, Op op, Error error) {
+    std::lock_guard lock(mutex_);
+    window_failures_[label].insert_or_assign(op, std::move(error));
 }
 
 void FakePlatform::fail_next_build(Error error) {

@@ -101,6 +101,8 @@ public:
     void set_webview_features(const std::string& label, WebViewFeatures features);
     // For the web view of the window built next under this label.
     void fail_webview(const std::string& label, WebOp op, Error error = unspecified_error());
+    // For the window built next under this label.
+    void fail_window(const std::string& label, Op op, Error error = {0, "the window operation failed"});
     void fail_next_build(Error error = {0, "the window could not be built"});
     void fail_build(const std::string& label, Error error = {0, "the window could not be built"});
     void fail_exit(Error error = {0, "the event loop is gone"});
@@ -173,6 +175,7 @@ private:
     std::optional<Error> create_event_loop_failure_;
     std::optional<Error> single_instance_failure_;
     std::map<std::string, WebViewOptions, std::less<>> webview_options_;
+    std::map<std::string, std::map<Op, Error>, std::less<>> window_failures_;
     std::optional<Error> next_build_failure_;
     std::map<std::string, Error, std::less<>> build_failures_;
     std::optional<Error> exit_failure_;
