@@ -101,6 +101,10 @@ public:
     void set_webview_features(const std::string& label, WebViewFeatures features);
     // For the web view of the window built next under this label.
     void fail_webview(const std::string& label, WebOp op, Error error = unspecified_error());
+    // For the windows built under this label (e.g. one that the setup hook builds and shows).
+    void fail_window(const std::string& label, Op op, Error error = {0, "the window operation failed"});
+    // Inner position minus outer position of the windows built from now on (default 0, 0).
+    void set_frame_offset(PhysicalPosition offset);
     void fail_next_build(Error error = {0, "the window could not be built"});
     void fail_build(const std::string& label, Error error = {0, "the window could not be built"});
     void fail_exit(Error error = {0, "the event loop is gone"});
@@ -112,7 +116,6 @@ public:
                    std::chrono::milliseconds timeout = std::chrono::seconds(10));
     // The loop's end: App exit's code, or 0 after the last window was destroyed.
     [[nodiscard]] std::optional<int> exit_code() const;
-    [[nodiscard]] Loop& loop() { return *loop_; }
 
     // --- What happened ---
     [[nodiscard]] std::optional<std::string> single_instance_identifier() const;
@@ -149,6 +152,7 @@ public:
     [[nodiscard]] double scale_factor();
 
     // Used by the fake's own parts.
+    [[nodiscard]] Loop& loop() { return *loop_; }
     void window_destroyed(const FakeWindow& window);
     // The application let go of the platform.
     void detach();
@@ -173,6 +177,8 @@ private:
     std::optional<Error> create_event_loop_failure_;
     std::optional<Error> single_instance_failure_;
     std::map<std::string, WebViewOptions, std::less<>> webview_options_;
+    std::map<std::string, std::map<Op, Error>, std::less<>> window_failures_;
+    PhysicalPosition frame_offset_;
     std::optional<Error> next_build_failure_;
     std::map<std::string, Error, std::less<>> build_failures_;
     std::optional<Error> exit_failure_;
