@@ -71,7 +71,7 @@ public:
     // --- Platform ---
     Result<void> create_event_loop(PlatformHost& host) override;
     Result<InstanceRole> acquire_single_instance(const std::string& identifier) override;
-    // Runs the start, then the loop until idle; none while the loop is still open.
+    // Calls the host's start, then runs the loop until idle; none while the loop is still open.
     std::optional<int> run() override;
     Result<void> exit(int code) override;
     void cleanup() override;
@@ -99,7 +99,7 @@ public:
     void fail_create_event_loop(Error error = {0, "the event loop could not be created"});
     void fail_single_instance(Error error = {0, "the single-instance guard could not start"});
     void set_webview_features(const std::string& label, WebViewFeatures features);
-    // For the web view of the window built next under this label.
+    // For the web views of the windows built under this label.
     void fail_webview(const std::string& label, WebOp op, Error error = unspecified_error());
     // For the windows built under this label (e.g. one that the setup hook builds and shows).
     void fail_window(const std::string& label, Op op, Error error = {0, "the window operation failed"});
@@ -148,7 +148,8 @@ public:
     void start_second_instance(std::vector<std::string> args, std::string working_directory);
     LocalPageResponse request_local_page(std::string_view path_and_query);
 
-    // The scale that logical sizes are converted with: the primary monitor's, 1 without one.
+    // The scale that logical sizes are converted with: the primary monitor's (the one at 0, 0,
+    // else the first), 1 without one.
     [[nodiscard]] double scale_factor();
 
     // Used by the fake's own parts.
