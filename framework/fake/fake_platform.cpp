@@ -195,9 +195,10 @@ Result<std::shared_ptr<WindowImpl>> FakePlatform::build_window(WindowConfig conf
                 if (auto options = webview_options_.find(config.label); options != webview_options_.end()) {
                     webview = options->second;
                 }
-                if (auto ops = window_failures_.find(config.label); ops != window_failures_.end()) {
-                    failures = ops->second;
+                if (auto found = window_failures_.find(config.label); found != window_failures_.end()) {
+                    failures = found->second;
                 }
+                state.frame_offset = frame_offset_;
                 state.native_handle = next_native_handle_;
                 next_native_handle_ += 0x10;
             }
@@ -207,8 +208,10 @@ Result<std::shared_ptr<WindowImpl>> FakePlatform::build_window(WindowConfig conf
                                 to_physical<std::uint32_t>(size.height, scale)};
             if (config.center) {
                 if (auto monitor = primary(monitors())) {
-                    auto free_x = std::max<std::int64_t>(0, std::int64_t{monitor->size.width} - state.inner_size.width);
-                    auto free_y = std::max<std::int64_t>(0, std::int64_t{monitor->size.height} - state.inner_size.height);
+                    auto free_x = std::max<std::int64_t>(0, std::int64_t{monitor->size.width} -
+                                                                state.inner_size.width);
+                    auto free_y = std::max<std::int64_t>(0, std::int64_t{monitor->size.height} -
+                                                                state.inner_size.height);
                     state.outer_position = {static_cast<std::int32_t>(monitor->position.x + free_x / 2),
                                             static_cast<std::int32_t>(monitor->position.y + free_y / 2)};
                 }
@@ -219,8 +222,8 @@ Result<std::shared_ptr<WindowImpl>> FakePlatform::build_window(WindowConfig conf
             state.visible = config.visible;
             state.title = config.title;
             Url first_load = config.address;
-            auto window = std::make_shared<FakeWindow>(weak_from_this(), std::move(config), state, std::move(webview));
-            for (auto& [op, error] : failures) window->fail(op, std::move(error));
+            auto window = std::make_shared<FakeWindow>(weak_from_this(), std::move(config), state,
+                                                       std::move(failures), std::move(webview));
             {
                 std::lock_guard lock(mutex_);
                 live_.push_back(window);
@@ -328,6 +331,11 @@ void FakePlatform::fail_webview(const std::string& label, WebOp op, Error error)
 void FakePlatform::fail_window(const std::string& label, Op op, Error error) {
     std::lock_guard lock(mutex_);
     window_failures_[label].insert_or_assign(op, std::move(error));
+}
+
+void FakePlatform::set_frame_offset(PhysicalPosition offset) {
+    std::lock_guard lock(mutex_);
+    frame_offset_ = offset;
 }
 
 void FakePlatform::fail_next_build(Error error) {
