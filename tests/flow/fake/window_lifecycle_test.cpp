@@ -1,0 +1,121 @@
+#include <variant>
+
+#include "fake_app.hpp"
+
+namespace {
+
+// Which events reached a listener, by kind.
+struct EventLog {
+    std::vector<std::string> kinds;
+    void listen(const fw::Window& window, bool prevent_close = false) {
+        (void)window.on_window_event([this, prevent_close](const fw::WindowEvent& event) {
+            if (const auto* close = std::get_if<fw::CloseRequested>(&event)) {
+                kinds.emplace_back("CloseRequested");
+                if (prevent_close) close->prevent_close();
+            } else if (std::holds_alternative<fw::Destroyed>(event)) {
+                kinds.emplace_back("Destroyed");
+            } else {
+                kinds.emplace_back("other");
+            }
+        });
+    }
+};
+
+TEST_F(FakeAppTest, ListenersTakeEffectOnTheNextLoopTurn) {
+    auto app = start();
+    auto window = build(app, "main");
+    EventLog log;
+    log.listen(window);
+    fake().window("main").emit(fw::Focused{true});
+    EXPECT_TRUE(log.kinds.empty());
+
+    fake().run_until_idle();
+    fake().window("main").emit(fw::Focused{true});
+    EXPECT_EQ(log.kinds, std::vector<std::string>{"other"});
+}
+
+TEST_F(FakeAppTest, APreventedCloseKeepsTheWindow) {
+    auto app = start();
+    auto window = build(app, "main");
+    EventLog log;
+    log.listen(window, /*prevent_close=*/true);
+    fake().run_until_idle();
+
+    ASSERT_TRUE(window.close().has_value());
+    fake().run_until_idle();
+    EXPECT_EQ(log.kinds, std::vector<std::string>{"CloseRequested"});
+    EXPECT_TRUE(fake().has_window("main"));
+    EXPECT_EQ(fake().exit_code(), std::nullopt);
+}
+
+TEST_F(FakeAppTest, ClosingTheLastWindowEndsTheLoopWithZero) {
+    auto app = start();
+    auto main = build(app, "main");
+    auto popout = build(app, "popout-0");
+    EventLog main_log;
+    EventLog popout_log;
+    main_log.listen(main);
+    popout_log.listen(popout);
+    fake().run_until_idle();
+
+    ASSERT_TRUE(popout.close().has_value());
+    fake().run_until_idle();
+    EXPECT_EQ(popout_log.kinds, (std::vector<std::string>{"CloseRequested", "Destroyed"}));
+    EXPECT_FALSE(app.get_webview_window("popout-0").has_value());
+    EXPECT_EQ(fake().exit_code(), std::nullopt);
+
+    fake().window("main").close_by_user();
+    EXPECT_EQ(main_log.kinds, (std::vector<std::string>{"CloseRequested", "Destroyed"}));
+    EXPECT_TRUE(app.webview_windows().empty());
+    EXPECT_EQ(fake().exit_code(), 0);
+}
+
+TEST_F(FakeAppTest, DestroyRaisesNoCloseRequestAndTheLastOneEndsTheLoop) {
+    auto app = start();
+    auto main = build(app, "main");
+    auto popout = build(app, "popout-0");
+    EventLog log;
+    log.listen(main);
+    // As the shell does: the main window takes its popouts with it.
+    (void)main.on_window_event([app](const fw::WindowEvent& event) {
+        if (!std::holds_alternative<fw::Destroyed>(event)) return;
+        for (auto& window : app.webview_windows()) {
+            if (window.label() != "main") (void)window.destroy();
+        }
+    });
+    fake().run_until_idle();
+
+    ASSERT_TRUE(main.destroy().has_value());
+    EXPECT_EQ(log.kinds, std::vector<std::string>{"Destroyed"});
+    EXPECT_TRUE(fake().window("popout-0").state().destroyed);
+    EXPECT_TRUE(app.webview_windows().empty());
+    EXPECT_EQ(fake().exit_code(), 0);
+    EXPECT_FALSE(main.show().has_value());
+}
+
+TEST_F(FakeAppTest, OperationsFailOnDemandAndAreLoggedInOrder) {
+    auto app = start();
+    auto window = build(app, "main");
+    auto& fake_window = fake().window("main");
+    fake_window.fail(fw::fake::Op::show, {5, "no"});
+
+    (void)window.unminimize();
+    auto shown = window.show();
+    (void)window.set_focus();
+
+    ASSERT_FALSE(shown.has_value());
+    EXPECT_EQ(shown.error().code, 5);
+    EXPECT_EQ(fake_window.calls(), (std::vector<std::string>{"unminimize", "show", "set_focus"}));
+    EXPECT_FALSE(fake_window.state().visible);
+    EXPECT_TRUE(fake_window.state().focused);
+}
+
+TEST_F(FakeAppTest, LabelsAreUniqueAmongOpenWindows) {
+    auto app = start();
+    build(app, "main");
+    auto again = fw::WindowBuilder(app, "main", *fw::Url::parse("https://app.talvex.example/")).build();
+    EXPECT_FALSE(again.has_value());
+    EXPECT_EQ(fake().build_requests().size(), 2U);
+}
+
+}  // namespace
