@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "bridge/router.hpp"
 #include "context/context.hpp"
 #include "framework/app.hpp"
 #include "framework/fake.hpp"
@@ -20,20 +21,6 @@ using fw::MessageBoxAnswer;
 constexpr std::u16string_view workspaces_key = u"Software\\terminal\\terminal-client\\workspaces";
 constexpr std::u16string_view layout_key = u"Software\\terminal\\terminal-client\\layout";
 constexpr std::string_view page = "https://app.talvex.example/desk";
-
-// What the router does with the two commands: one as a task, one at once.
-bool route(fw::CommandRequest request) {
-    if (request.command() == "desktop_layouts") {
-        auto app = request.app();
-        app->runtime().spawn(desktop_layouts(std::move(request)));
-        return true;
-    }
-    if (request.command() == "desktop_layouts_imported") {
-        desktop_layouts_imported(std::move(request));
-        return true;
-    }
-    return false;
-}
 
 std::uint64_t now_seconds() {
     return static_cast<std::uint64_t>(
@@ -64,7 +51,7 @@ protected:
     // Builds the application and its main window on the app host.
     void start() {
         auto builder = fw::Builder::default_builder();
-        builder.invoke_handler(route);
+        builder.invoke_handler(invoke_handler);
         auto built = builder.build(build_context(fw::AssetTable{}));
         ASSERT_TRUE(built.has_value());
         app_.emplace(built->handle());
