@@ -69,10 +69,6 @@ bool Loop::run_until(const std::function<bool()>& done, std::chrono::millisecond
     return true;
 }
 
-void Loop::wake() {
-    changed_.notify_all();
-}
-
 void Loop::end(int code) {
     std::deque<std::function<void()>> dropped;
     {

@@ -178,6 +178,7 @@ Result<std::shared_ptr<WindowImpl>> FakePlatform::build_window(WindowConfig conf
             BuildRequest request{config.label,    config.address.href(), config.title,  config.inner_size,
                                  config.position, config.visible,        config.center, config.opener};
             WebViewOptions webview;
+            std::map<Op, Error> failures;
             WindowState state;
             {
                 std::lock_guard lock(mutex_);
@@ -194,6 +195,10 @@ Result<std::shared_ptr<WindowImpl>> FakePlatform::build_window(WindowConfig conf
                 if (auto options = webview_options_.find(config.label); options != webview_options_.end()) {
                     webview = options->second;
                 }
+                if (auto found = window_failures_.find(config.label); found != window_failures_.end()) {
+                    failures = found->second;
+                }
+                state.frame_offset = frame_offset_;
                 state.native_handle = next_native_handle_;
                 next_native_handle_ += 0x10;
             }
@@ -203,8 +208,10 @@ Result<std::shared_ptr<WindowImpl>> FakePlatform::build_window(WindowConfig conf
                                 to_physical<std::uint32_t>(size.height, scale)};
             if (config.center) {
                 if (auto monitor = primary(monitors())) {
-                    auto free_x = std::max<std::int64_t>(0, std::int64_t{monitor->size.width} - state.inner_size.width);
-                    auto free_y = std::max<std::int64_t>(0, std::int64_t{monitor->size.height} - state.inner_size.height);
+                    auto free_x = std::max<std::int64_t>(0, std::int64_t{monitor->size.width} -
+                                                                state.inner_size.width);
+                    auto free_y = std::max<std::int64_t>(0, std::int64_t{monitor->size.height} -
+                                                                state.inner_size.height);
                     state.outer_position = {static_cast<std::int32_t>(monitor->position.x + free_x / 2),
                                             static_cast<std::int32_t>(monitor->position.y + free_y / 2)};
                 }
@@ -215,7 +222,8 @@ Result<std::shared_ptr<WindowImpl>> FakePlatform::build_window(WindowConfig conf
             state.visible = config.visible;
             state.title = config.title;
             Url first_load = config.address;
-            auto window = std::make_shared<FakeWindow>(weak_from_this(), std::move(config), state, std::move(webview));
+            auto window = std::make_shared<FakeWindow>(weak_from_this(), std::move(config), state,
+                                                       std::move(failures), std::move(webview));
             {
                 std::lock_guard lock(mutex_);
                 live_.push_back(window);
@@ -318,6 +326,16 @@ void FakePlatform::set_webview_features(const std::string& label, WebViewFeature
 void FakePlatform::fail_webview(const std::string& label, WebOp op, Error error) {
     std::lock_guard lock(mutex_);
     webview_options_[label].failures.insert_or_assign(op, std::move(error));
+}
+
+void FakePlatform::fail_window(const std::string& label, Op op, Error error) {
+    std::lock_guard lock(mutex_);
+    window_failures_[label].insert_or_assign(op, std::move(error));
+}
+
+void FakePlatform::set_frame_offset(PhysicalPosition offset) {
+    std::lock_guard lock(mutex_);
+    frame_offset_ = offset;
 }
 
 void FakePlatform::fail_next_build(Error error) {

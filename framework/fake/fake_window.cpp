@@ -28,9 +28,9 @@ std::string_view op_name(Op op) {
 }
 
 FakeWindow::FakeWindow(std::weak_ptr<FakePlatform> platform, WindowConfig config, WindowState state,
-                       WebViewOptions webview)
+                       std::map<Op, Error> failures, WebViewOptions webview)
     : platform_(std::move(platform)), config_(std::move(config)), state_(std::move(state)),
-      webview_(std::move(webview)) {}
+      webview_(std::move(webview)), failures_(std::move(failures)) {}
 
 // Logs the call and answers an injected failure; the body runs on the loop thread and owns
 // what it uses (the window itself through `self`).

@@ -28,8 +28,6 @@ public:
     void run_until_idle();
     // Pumps until `done` holds, waiting for tasks from other threads; false on time-out.
     bool run_until(const std::function<bool()>& done, std::chrono::milliseconds timeout);
-    // Wakes a pump so that it checks its condition again.
-    void wake();
 
     // Ends the loop with this code (the first code wins); queued tasks are dropped.
     void end(int code);
@@ -79,7 +77,9 @@ Result<T> Loop::call(std::function<Result<T>()> op) {
     std::unique_lock lock(mutex_);
     if (posted) {
         // A task that has started is waited for even when it ends the loop itself.
-        changed_.wait(lock, [&] { return answer->result.has_value() || ((exit_code_ || closed_) && !answer->started); });
+        changed_.wait(lock, [&] {
+            return answer->result.has_value() || ((exit_code_ || closed_) && !answer->started);
+        });
     }
     if (answer->result) {
         return std::move(*answer->result);

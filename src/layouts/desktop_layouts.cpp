@@ -33,6 +33,17 @@ std::optional<fw::NativeWindow> owner_of(const std::optional<fw::Window>& caller
     return *handle;
 }
 
+// Made outside the coroutine: g++ 12 destroys brace-initialised aggregates in coroutine frames twice.
+fw::MessageBoxSpec offer_box(std::optional<fw::NativeWindow> owner, const std::vector<DesktopLayout>& layouts) {
+    fw::MessageBoxSpec spec;
+    spec.owner = owner;
+    spec.title = std::string(layout_offer_title);
+    spec.text = layout_offer_question(layouts);
+    spec.buttons = fw::MessageBoxButtons::yes_no;
+    spec.icon = fw::MessageBoxIcon::information;
+    return spec;
+}
+
 // The offer for a resolved (or unavailable) local data folder; gives the reply.
 fw::Task<std::string> offer_desktop_layouts(fw::App app, std::optional<std::filesystem::path> folder,
                                             std::optional<fw::Window> caller) {
@@ -40,16 +51,16 @@ fw::Task<std::string> offer_desktop_layouts(fw::App app, std::optional<std::file
     // Checked after the file so that of two calls finding no answer only one goes on.
     if (layouts_offered.exchange(true)) co_return "null";
 
-    auto scan = co_await app.runtime().spawn_blocking([app] { return read_old_client_layouts(app.registry()); });
+    auto read = [app] { return read_old_client_layouts(app.registry()); };
+    auto scan = co_await app.runtime().spawn_blocking(std::move(read));
     std::vector<DesktopLayout> layouts = scan ? std::move(*scan) : std::vector<DesktopLayout>{};
     if (layouts.empty()) {
         layouts_offered.store(false);
         co_return "null";
     }
 
-    const fw::MessageBoxSpec spec{owner_of(caller), std::string(layout_offer_title), layout_offer_question(layouts),
-                                  fw::MessageBoxButtons::yes_no, fw::MessageBoxIcon::information};
-    auto answer = co_await app.runtime().on_own_thread([app, spec] { return app.message_box(spec); });
+    auto show = [app, spec = offer_box(owner_of(caller), layouts)] { return app.message_box(spec); };
+    auto answer = co_await app.runtime().on_own_thread(std::move(show));
     if (!answer) {
         // No thread for the box: the user saw nothing, so nothing is recorded and a later call asks.
         layouts_offered.store(false);

@@ -18,7 +18,8 @@ protected:
 
     static fw::fake::FakePlatform& fake() { return fw::fake::platform(); }
 
-    static fw::App start(std::function<fw::Result<void>(fw::App&)> setup = [](fw::App&) { return fw::Result<void>{}; }) {
+    using Setup = std::function<fw::Result<void>(fw::App&)>;
+    static fw::App start(Setup setup = [](fw::App&) { return fw::Result<void>{}; }) {
         auto built = fw::Builder::default_builder().setup(std::move(setup)).build(fw::AppContext{});
         EXPECT_TRUE(built.has_value());
         built->run([](const fw::App&, const fw::RunEvent&) {});

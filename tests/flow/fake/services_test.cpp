@@ -20,7 +20,8 @@ TEST_F(FakeAppTest, RegistryEnumeratesAsTheSystemDoes) {
     ASSERT_EQ(registry.open_current_user_key(u"software\\t", reg::key_read, key), reg::error_success);
     reg::KeyInfo info;
     // The value grows between the query and the enumeration.
-    registry.after_next_query_info([&] { registry.set_value(u"Software\\T", u"AB", reg::reg_sz, utf16_bytes(u"longer")); });
+    registry.after_next_query_info(
+        [&] { registry.set_value(u"Software\\T", u"AB", reg::reg_sz, utf16_bytes(u"longer")); });
     ASSERT_EQ(key->query_info(info), reg::error_success);
     EXPECT_EQ(info.values, 2U);
     EXPECT_EQ(info.max_value_name_len, 2U);

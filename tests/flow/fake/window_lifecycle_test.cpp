@@ -94,10 +94,10 @@ TEST_F(FakeAppTest, DestroyRaisesNoCloseRequestAndTheLastOneEndsTheLoop) {
 }
 
 TEST_F(FakeAppTest, OperationsFailOnDemandAndAreLoggedInOrder) {
+    fake().fail_window("main", fw::fake::Op::show, {5, "no"});
     auto app = start();
     auto window = build(app, "main");
     auto& fake_window = fake().window("main");
-    fake_window.fail(fw::fake::Op::show, {5, "no"});
 
     (void)window.unminimize();
     auto shown = window.show();
@@ -108,6 +108,23 @@ TEST_F(FakeAppTest, OperationsFailOnDemandAndAreLoggedInOrder) {
     EXPECT_EQ(fake_window.calls(), (std::vector<std::string>{"unminimize", "show", "set_focus"}));
     EXPECT_FALSE(fake_window.state().visible);
     EXPECT_TRUE(fake_window.state().focused);
+}
+
+TEST_F(FakeAppTest, LogicalGeometryIsScaledByThePrimaryMonitor) {
+    fake().set_monitors(std::vector<fw::Monitor>{{"side", {-1920, 0}, {1920, 1080}, 1.0},
+                                                 {"primary", {0, 0}, {2560, 1440}, 1.5}});
+    fake().set_frame_offset({8, 31});
+    auto app = start();
+    auto url = *fw::Url::parse("https://app.talvex.example/");
+    auto centred = fw::WindowBuilder(app, "main", url).inner_size({1440, 900}).center().build();
+    auto placed = fw::WindowBuilder(app, "popout-0", url).position({100.4, -20}).build();
+    ASSERT_TRUE(centred && placed);
+
+    EXPECT_EQ(centred->inner_size(), (fw::PhysicalSize{2160, 1350}));
+    EXPECT_EQ(centred->outer_position(), (fw::PhysicalPosition{200, 45}));
+    EXPECT_EQ(placed->inner_size(), (fw::PhysicalSize{1200, 900}));  // the default 800 x 600
+    EXPECT_EQ(placed->outer_position(), (fw::PhysicalPosition{151, -30}));
+    EXPECT_EQ(placed->inner_position(), (fw::PhysicalPosition{159, 1}));
 }
 
 TEST_F(FakeAppTest, LabelsAreUniqueAmongOpenWindows) {

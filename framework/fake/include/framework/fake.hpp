@@ -71,7 +71,7 @@ public:
     // --- Platform ---
     Result<void> create_event_loop(PlatformHost& host) override;
     Result<InstanceRole> acquire_single_instance(const std::string& identifier) override;
-    // Runs the start, then the loop until idle; none while the loop is still open.
+    // Calls the host's start, then runs the loop until idle; none while the loop is still open.
     std::optional<int> run() override;
     Result<void> exit(int code) override;
     void cleanup() override;
@@ -99,8 +99,12 @@ public:
     void fail_create_event_loop(Error error = {0, "the event loop could not be created"});
     void fail_single_instance(Error error = {0, "the single-instance guard could not start"});
     void set_webview_features(const std::string& label, WebViewFeatures features);
-    // For the web view of the window built next under this label.
+    // For the web views of the windows built under this label.
     void fail_webview(const std::string& label, WebOp op, Error error = unspecified_error());
+    // For the windows built under this label (e.g. one that the setup hook builds and shows).
+    void fail_window(const std::string& label, Op op, Error error = {0, "the window operation failed"});
+    // Inner position minus outer position of the windows built from now on (default 0, 0).
+    void set_frame_offset(PhysicalPosition offset);
     void fail_next_build(Error error = {0, "the window could not be built"});
     void fail_build(const std::string& label, Error error = {0, "the window could not be built"});
     void fail_exit(Error error = {0, "the event loop is gone"});
@@ -112,7 +116,6 @@ public:
                    std::chrono::milliseconds timeout = std::chrono::seconds(10));
     // The loop's end: App exit's code, or 0 after the last window was destroyed.
     [[nodiscard]] std::optional<int> exit_code() const;
-    [[nodiscard]] Loop& loop() { return *loop_; }
 
     // --- What happened ---
     [[nodiscard]] std::optional<std::string> single_instance_identifier() const;
@@ -145,10 +148,12 @@ public:
     void start_second_instance(std::vector<std::string> args, std::string working_directory);
     LocalPageResponse request_local_page(std::string_view path_and_query);
 
-    // The scale that logical sizes are converted with: the primary monitor's, 1 without one.
+    // The scale that logical sizes are converted with: the primary monitor's (the one at 0, 0,
+    // else the first), 1 without one.
     [[nodiscard]] double scale_factor();
 
     // Used by the fake's own parts.
+    [[nodiscard]] Loop& loop() { return *loop_; }
     void window_destroyed(const FakeWindow& window);
     // The application let go of the platform.
     void detach();
@@ -173,6 +178,8 @@ private:
     std::optional<Error> create_event_loop_failure_;
     std::optional<Error> single_instance_failure_;
     std::map<std::string, WebViewOptions, std::less<>> webview_options_;
+    std::map<std::string, std::map<Op, Error>, std::less<>> window_failures_;
+    PhysicalPosition frame_offset_;
     std::optional<Error> next_build_failure_;
     std::map<std::string, Error, std::less<>> build_failures_;
     std::optional<Error> exit_failure_;

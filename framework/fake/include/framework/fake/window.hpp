@@ -69,7 +69,7 @@ struct BuildRequest {
 class FakeWindow final : public WindowImpl, public std::enable_shared_from_this<FakeWindow> {
 public:
     FakeWindow(std::weak_ptr<FakePlatform> platform, WindowConfig config, WindowState state,
-               WebViewOptions webview);
+               std::map<Op, Error> failures, WebViewOptions webview);
 
     [[nodiscard]] const std::string& label() const override { return config_.label; }
     Result<void> unminimize() override;
