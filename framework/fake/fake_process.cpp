@@ -5,6 +5,7 @@
 #include <exception>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <utility>
 
 #include "framework/fake/process.hpp"
@@ -18,6 +19,9 @@ struct ProcessRecord {
     std::vector<std::string> stderr_lines;
     std::vector<SpawnedThread> threads;
     std::optional<Error> spawn_failure;
+    // Detached in the shell; here joined when the test starts afresh, so none outlives it.
+    std::vector<std::thread> detached;
+    std::optional<Error> detached_failure;
 };
 
 ProcessRecord& record() {
@@ -98,11 +102,29 @@ void fail_next_spawn_thread(Error error) {
     record().spawn_failure = std::move(error);
 }
 
+std::size_t detached_threads() {
+    std::lock_guard lock(record().mutex);
+    return record().detached.size();
+}
+
+void fail_next_spawn_detached(Error error) {
+    std::lock_guard lock(record().mutex);
+    record().detached_failure = std::move(error);
+}
+
 void reset_process() {
+    std::vector<std::thread> detached;
+    {
+        std::lock_guard lock(record().mutex);
+        detached = std::move(record().detached);
+        record().detached.clear();
+    }
+    for (auto& thread : detached) thread.join();
     std::lock_guard lock(record().mutex);
     record().stderr_lines.clear();
     record().threads.clear();
     record().spawn_failure.reset();
+    record().detached_failure.reset();
 }
 
 }  // namespace fw::fake
@@ -123,6 +145,14 @@ Result<Thread> spawn_thread(std::string name, std::size_t stack_size, std::funct
         return fail(status, std::string(std::strerror(status)) + " (os error " + std::to_string(status) + ")");
     }
     return Thread(std::move(thread));
+}
+
+Result<void> spawn_detached(std::function<void()> body) {
+    auto& record = fake::record();
+    std::lock_guard lock(record.mutex);
+    if (record.detached_failure) return std::unexpected(*std::exchange(record.detached_failure, std::nullopt));
+    record.detached.emplace_back(std::move(body));
+    return {};
 }
 
 void exit(int code) {

@@ -77,6 +77,19 @@ TEST_F(ShellTest, AFailingBuildOrShowEndsStartUp) {
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "on_window_event"), 0) << "no listener after a failed show";
 }
 
+TEST_F(ShellTest, EveryStartStartsOneUpdateThread) {
+    start();
+    EXPECT_EQ(fw::fake::detached_threads(), 1u);
+
+    fw::fake::reset();
+    SetUp();
+    fw::fake::fail_next_spawn_detached();
+    auto code = start_for_exit();
+    ASSERT_TRUE(code);
+    EXPECT_NE(*code, 0);
+    EXPECT_TRUE(stderr_has("failed to spawn thread: Resource temporarily unavailable (os error 11)"));
+}
+
 TEST_F(ShellTest, SettingsStopAtTheFirstFailingCallAndSkipMissingExtensions) {
     fake().set_webview_features("main", {/*has_settings3=*/true, /*has_settings4=*/false});
     start();

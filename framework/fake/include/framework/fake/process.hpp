@@ -29,6 +29,10 @@ struct SpawnedThread {
 // The next spawn_thread fails with this error instead of starting a thread.
 void fail_next_spawn_thread(Error error = {11, "Resource temporarily unavailable (os error 11)"});
 
+// Threads started through fw::process::spawn_detached; reset() waits for them.
+[[nodiscard]] std::size_t detached_threads();
+void fail_next_spawn_detached(Error error = {11, "Resource temporarily unavailable (os error 11)"});
+
 // The executable's icon as load_executable_icon gives it.
 struct IconImage {
     bool has_colour_bitmap = true;
