@@ -7,14 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/process.hpp"
-
-namespace {
-std::vector<std::string> stderr_lines;
-}  // namespace
-
-// No backend is linked: the tests see the lines instead.
-void fw::process::write_stderr_line(std::string_view line) { stderr_lines.emplace_back(line); }
+#include "framework/fake.hpp"
 
 namespace talvex {
 namespace {
@@ -45,7 +38,7 @@ protected:
                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root_);
         fs::create_directories(root_);
-        stderr_lines.clear();
+        fw::fake::reset_process();
     }
     void TearDown() override { fs::remove_all(root_); }
 
@@ -63,7 +56,7 @@ TEST_F(RecordImportAnswer, CreatesTheFolderAndWritesTheAnswer) {
     const fs::path folder = root_ / "local" / "com.talvex.terminal";
     const auto before = unix_seconds(system_clock::now());
     record_import_answer(folder, Answered::declined);
-    EXPECT_TRUE(stderr_lines.empty());
+    EXPECT_TRUE(fw::fake::stderr_lines().empty());
     const auto after = unix_seconds(system_clock::now());
 
     const std::string text = read(folder / "desktop-layouts.json");
@@ -106,9 +99,9 @@ TEST_F(RecordImportAnswer, ReportsWhatTheSystemSays) {
          "shell: the layout import's answer was not saved: Is a directory (os error 21)"},
     };
     for (const Case& c : cases) {
-        stderr_lines.clear();
+        fw::fake::reset_process();
         record_import_answer(c.folder, Answered::declined);
-        EXPECT_EQ(stderr_lines, std::vector<std::string>{c.line}) << c.label;
+        EXPECT_EQ(fw::fake::stderr_lines(), std::vector<std::string>{c.line}) << c.label;
     }
     EXPECT_TRUE(fs::is_directory(root_ / "taken" / "desktop-layouts.json"));
 }
