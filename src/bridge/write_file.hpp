@@ -16,7 +16,4 @@ using WriteOutcome = std::expected<std::optional<std::string>, std::string>;
 // flush to disk; what a failed write left in place stays.
 [[nodiscard]] WriteOutcome write_file(const std::filesystem::path& path, std::span<const std::byte> bytes);
 
-// The system's text for an error number: "Permission denied (os error 13)".
-[[nodiscard]] std::string os_error_text(int error);
-
 }  // namespace talvex

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "bridge/write_file.hpp"
+#include "files/whole_file.hpp"
 
 namespace {
 
@@ -63,7 +64,7 @@ TEST_F(WriteFile, ARefusedWriteAnswersTheSystemsText) {
 }
 
 TEST(OsErrorText, HasTheSystemsMessageAndNumber) {
-    EXPECT_EQ(talvex::os_error_text(EACCES), "Permission denied (os error 13)");
+    EXPECT_EQ(talvex::system_error_text(EACCES), "Permission denied (os error 13)");
 }
 
 }  // namespace
