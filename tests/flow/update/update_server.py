@@ -2,7 +2,7 @@
 
 Usage: update_server.py CERT_DIR DOC_ROOT HTTPS_PORT
 Prints "READY <https port> <http port>" once both listen. Routes:
-  /files/NAME                   the file DOC_ROOT/NAME
+  /files/NAME, /downloads/NAME  the file DOC_ROOT/NAME
   /redirect/N/PATH              N redirects in a row, then /PATH
   /to-http/PATH                 a redirect to /PATH on the plain http port
   /status/CODE                  that status with a JSON body
@@ -58,7 +58,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.close_connection = True
 
     def route(self, kind, rest):
-        if kind == "files":
+        if kind in ("files", "downloads"):
             body = self.file(rest[0])
             self.head(200, len(body))
             self.wfile.write(body)
