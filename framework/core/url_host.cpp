@@ -2,6 +2,7 @@
 // ASCII with UTS #46 (non-transitional, CheckBidi and CheckJoiners on, no STD3 rules, no DNS
 // length check), which may yield an IPv4 address.
 
+#include <array>
 #include <memory>
 
 #include <unicode/uidna.h>
@@ -21,9 +22,14 @@ constexpr bool forbidden_host(unsigned char c) {
     }
 }
 
-constexpr bool forbidden_domain(unsigned char c) {
-    return forbidden_host(c) || c < 0x20 || c == '%' || c == 0x7F;
-}
+constexpr ByteTable forbidden_domain = [] {
+    ByteTable t{};
+    for (int c = 0; c < 256; ++c) {
+        const auto b = static_cast<unsigned char>(c);
+        t[b] = forbidden_host(b) || b < 0x20 || b == '%' || b == 0x7F;
+    }
+    return t;
+}();
 
 struct IdnaCloser {
     void operator()(UIDNA* idna) const { uidna_close(idna); }
@@ -46,20 +52,33 @@ constexpr std::uint32_t ignored_idna_errors =
     UIDNA_ERROR_EMPTY_LABEL | UIDNA_ERROR_LABEL_TOO_LONG | UIDNA_ERROR_DOMAIN_NAME_TOO_LONG |
     UIDNA_ERROR_LEADING_HYPHEN | UIDNA_ERROR_TRAILING_HYPHEN | UIDNA_ERROR_HYPHEN_3_4;
 
-// True when UTS #46 would only lower-case `domain`: pure ASCII and no label starting "xn--".
-bool ascii_fast_path(std::string_view domain) {
-    bool label_start = true;
-    for (std::size_t i = 0; i < domain.size(); ++i) {
-        const auto c = static_cast<unsigned char>(domain[i]);
-        if (c >= 0x80) return false;
-        if (label_start && (c == 'x' || c == 'X') && i + 3 < domain.size() &&
-            ascii_lower(static_cast<unsigned char>(domain[i + 1])) == 'n' && domain[i + 2] == '-' &&
-            domain[i + 3] == '-') {
-            return false;
-        }
-        label_start = c == '.';
+// Lower case of each ASCII byte allowed in a domain; 0 for bytes that are not ASCII, 1 for the
+// forbidden ones.
+constexpr std::array<unsigned char, 256> ascii_domain_byte = [] {
+    std::array<unsigned char, 256> t{};
+    for (int c = 1; c < 0x80; ++c) {
+        const auto b = static_cast<unsigned char>(c);
+        t[b] = forbidden_domain[b] ? 1 : ascii_lower(b);
     }
-    return true;
+    t[0] = 1;
+    return t;
+}();
+
+enum class Ascii : std::uint8_t { done, forbidden, needs_icu };
+
+// UTS #46 only lower-cases a pure ASCII domain without "xn--" labels: that case is done here.
+Ascii ascii_to_ascii(std::string_view domain, std::string& out) {
+    out.resize(domain.size());
+    for (std::size_t i = 0; i < domain.size(); ++i) {
+        const unsigned char m = ascii_domain_byte[static_cast<unsigned char>(domain[i])];
+        if (m == 0) return Ascii::needs_icu;
+        if (m == 1) return Ascii::forbidden;  // ASCII maps to itself, so it would stay in ICU's result
+        out[i] = static_cast<char>(m);
+    }
+    for (auto at = out.find("xn--"); at != std::string::npos; at = out.find("xn--", at + 1)) {
+        if (at == 0 || out[at - 1] == '.') return Ascii::needs_icu;
+    }
+    return Ascii::done;
 }
 
 std::optional<std::string> icu_to_ascii(std::string_view domain) {
@@ -86,16 +105,13 @@ std::optional<std::string> icu_to_ascii(std::string_view domain) {
 }  // namespace
 
 std::optional<std::string> domain_to_ascii(std::string_view domain) {
-    std::optional<std::string> result;
-    if (ascii_fast_path(domain)) {
-        result.emplace(domain);
-        for (char& ch : *result) ch = static_cast<char>(ascii_lower(static_cast<unsigned char>(ch)));
-    } else {
-        result = icu_to_ascii(domain);
-    }
+    std::optional<std::string> result(std::in_place);
+    const Ascii ascii = ascii_to_ascii(domain, *result);
+    if (ascii == Ascii::forbidden) return std::nullopt;
+    if (ascii == Ascii::needs_icu) result = icu_to_ascii(domain);
     if (!result || result->empty()) return std::nullopt;
-    for (char ch : *result) {
-        if (forbidden_domain(static_cast<unsigned char>(ch))) return std::nullopt;
+    for (const char ch : *result) {
+        if (forbidden_domain[static_cast<unsigned char>(ch)]) return std::nullopt;
     }
     return result;
 }

@@ -2,6 +2,7 @@
 
 // Pieces of the URL parser shared between its files and the URL pattern compiler.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,7 +24,45 @@ enum class EncodeSet : std::uint8_t {
     form_urlencoded,
 };
 
-[[nodiscard]] bool in_encode_set(unsigned char c, EncodeSet set);
+using ByteTable = std::array<bool, 256>;
+
+constexpr ByteTable make_encode_table(EncodeSet set) {
+    ByteTable t{};
+    for (int c = 0; c < 256; ++c) t[c] = c < 0x20 || c > 0x7E;
+    auto add = [&t](std::string_view chars) {
+        for (char ch : chars) t[static_cast<unsigned char>(ch)] = true;
+    };
+    if (set == EncodeSet::c0_control) return t;
+    if (set == EncodeSet::fragment) {
+        add(" \"<>`");
+        return t;
+    }
+    add(" \"#<>");
+    if (set == EncodeSet::query) return t;
+    if (set == EncodeSet::special_query) {
+        add("'");
+        return t;
+    }
+    add("?`{}");
+    if (set == EncodeSet::path) return t;
+    add("/:;=@[\\]^|");
+    if (set == EncodeSet::userinfo) return t;
+    add("$%&+,");
+    if (set == EncodeSet::component) return t;
+    add("!'()~");
+    return t;
+}
+
+inline constexpr std::array<ByteTable, 8> encode_tables = {
+    make_encode_table(EncodeSet::c0_control),    make_encode_table(EncodeSet::fragment),
+    make_encode_table(EncodeSet::query),         make_encode_table(EncodeSet::special_query),
+    make_encode_table(EncodeSet::path),          make_encode_table(EncodeSet::userinfo),
+    make_encode_table(EncodeSet::component),     make_encode_table(EncodeSet::form_urlencoded),
+};
+
+[[nodiscard]] inline bool in_encode_set(unsigned char c, EncodeSet set) {
+    return encode_tables[static_cast<std::size_t>(set)][c];
+}
 void append_percent_encoded(std::string& out, unsigned char c);  // "%XX", upper case
 // Percent-encodes every byte of `bytes` that is in `set` (UTF-8 is encoded byte by byte).
 void append_encoded(std::string& out, std::string_view bytes, EncodeSet set);

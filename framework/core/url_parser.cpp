@@ -1,7 +1,6 @@
 // The basic URL parser's state machine. It walks the input byte by byte: every decision is on an
 // ASCII code point, and bytes of other code points are only ever copied or percent-encoded.
 
-#include <algorithm>
 #include <cstddef>
 
 #include "url_internal.hpp"
@@ -14,12 +13,39 @@ namespace {
 
 constexpr int eof = -1;
 
+constexpr ByteTable with(ByteTable table, std::string_view extra) {
+    for (char ch : extra) table[static_cast<unsigned char>(ch)] = true;
+    return table;
+}
+
+// Bytes that end a run of bytes copied as they are, per state.
+constexpr ByteTable path_stop = with(make_encode_table(EncodeSet::path), "/");
+constexpr ByteTable special_path_stop = with(path_stop, "\\");
+constexpr ByteTable opaque_path_stop = with(make_encode_table(EncodeSet::c0_control), "?#");
+constexpr ByteTable query_stop = make_encode_table(EncodeSet::query);
+constexpr ByteTable special_query_stop = make_encode_table(EncodeSet::special_query);
+constexpr ByteTable fragment_stop = make_encode_table(EncodeSet::fragment);
+constexpr ByteTable authority_stop = with(ByteTable{}, "@/?#");
+constexpr ByteTable special_authority_stop = with(authority_stop, "\\");
+constexpr ByteTable not_scheme = [] {
+    ByteTable t{};
+    for (int c = 0; c < 256; ++c) {
+        const auto b = static_cast<unsigned char>(c);
+        t[b] = !(is_ascii_alpha(b) || is_ascii_digit(b) || b == '+' || b == '-' || b == '.');
+    }
+    return t;
+}();
+constexpr ByteTable host_stop = with(ByteTable{}, ":[]/?#");
+constexpr ByteTable special_host_stop = with(host_stop, "\\");
+
 bool is_c0_or_space(char ch) { return static_cast<unsigned char>(ch) <= 0x20; }
 bool is_tab_or_newline(char ch) { return ch == '\t' || ch == '\n' || ch == '\r'; }
 
 // Invalid UTF-8 becomes U+FFFD (the parser works on code points), then tab and newline go.
 std::string_view remove_tab_newline(std::string_view input, std::string& storage) {
-    const bool has_tab = std::any_of(input.begin(), input.end(), is_tab_or_newline);
+    // Three memchr scans beat one loop over the bytes.
+    const bool has_tab = input.find('\t') != std::string_view::npos || input.find('\n') != std::string_view::npos ||
+                         input.find('\r') != std::string_view::npos;
     const bool valid = is_valid_utf8(input);
     if (!has_tab && valid) return input;
     storage.clear();
@@ -141,6 +167,22 @@ private:
     [[nodiscard]] std::string_view slice(std::size_t start, std::ptrdiff_t end) const {
         return in_.substr(start, static_cast<std::size_t>(end) - start);
     }
+    // The end of the run from `p` of bytes that `stop` lets through.
+    [[nodiscard]] std::ptrdiff_t run_end(std::ptrdiff_t p, const ByteTable& stop) const {
+        auto q = static_cast<std::size_t>(p);
+        while (q < in_.size() && !stop[static_cast<unsigned char>(in_[q])]) ++q;
+        return static_cast<std::ptrdiff_t>(q);
+    }
+    // Appends `c`, percent-encoded when in `set`, else with the run of plain bytes that follows it.
+    void append_run(std::string& out, std::ptrdiff_t& p, unsigned char c, EncodeSet set, const ByteTable& stop) {
+        if (in_encode_set(c, set)) {
+            append_percent_encoded(out, c);
+            return;
+        }
+        const std::ptrdiff_t end = run_end(p, stop);
+        out.append(in_.substr(static_cast<std::size_t>(p), static_cast<std::size_t>(end - p)));
+        p = end - 1;
+    }
     [[nodiscard]] bool is_file() const { return url_.scheme_ == "file"; }
 
     void set_scheme_special() { special_ = is_special_scheme(url_.scheme_); }
@@ -207,7 +249,12 @@ bool UrlParser::run(State state) {
         switch (state) {
         case State::scheme_start:
             if (c != eof && is_ascii_alpha(static_cast<unsigned char>(c))) {
-                url_.scheme_ += static_cast<char>(ascii_lower(static_cast<unsigned char>(c)));
+                // The scheme state takes over at the first byte that is not a scheme character.
+                const std::ptrdiff_t end = run_end(p, not_scheme);
+                for (std::ptrdiff_t i = p; i < end; ++i) {
+                    url_.scheme_ += static_cast<char>(ascii_lower(static_cast<unsigned char>(in_[static_cast<std::size_t>(i)])));
+                }
+                p = end - 1;
                 state = State::scheme;
             } else {
                 state = State::no_scheme;
@@ -357,6 +404,8 @@ bool UrlParser::run(State state) {
                 if (at_sign_seen && static_cast<std::ptrdiff_t>(buffer_start) == p) return false;
                 p = static_cast<std::ptrdiff_t>(buffer_start) - 1;
                 state = State::host;
+            } else {
+                p = run_end(p + 1, special_ ? special_authority_stop : authority_stop) - 1;
             }
             break;
 
@@ -376,10 +425,10 @@ bool UrlParser::run(State state) {
                 if (!host) return false;
                 url_.host_ = std::move(*host);
                 state = State::path_start;
-            } else if (c == '[') {
-                inside_brackets = true;
-            } else if (c == ']') {
-                inside_brackets = false;
+            } else {
+                if (c == '[') inside_brackets = true;
+                if (c == ']') inside_brackets = false;
+                p = run_end(p + 1, special_ ? special_host_stop : host_stop) - 1;
             }
             break;
 
@@ -507,12 +556,8 @@ bool UrlParser::run(State state) {
                 }
             } else {
                 if (!segment_open_) open_segment();
-                const auto b = static_cast<unsigned char>(c);
-                if (in_encode_set(b, EncodeSet::path)) {
-                    append_percent_encoded(url_.path_, b);
-                } else {
-                    url_.path_ += static_cast<char>(b);
-                }
+                append_run(url_.path_, p, static_cast<unsigned char>(c), EncodeSet::path,
+                           special_ ? special_path_stop : path_stop);
             }
             break;
 
@@ -524,12 +569,8 @@ bool UrlParser::run(State state) {
                 url_.fragment_.emplace();
                 state = State::fragment;
             } else if (c != eof) {
-                const auto b = static_cast<unsigned char>(c);
-                if (in_encode_set(b, EncodeSet::c0_control)) {
-                    append_percent_encoded(*url_.opaque_path_, b);
-                } else {
-                    *url_.opaque_path_ += static_cast<char>(b);
-                }
+                append_run(*url_.opaque_path_, p, static_cast<unsigned char>(c), EncodeSet::c0_control,
+                           opaque_path_stop);
             }
             break;
 
@@ -538,23 +579,15 @@ bool UrlParser::run(State state) {
                 url_.fragment_.emplace();
                 state = State::fragment;
             } else if (c != eof) {
-                const auto b = static_cast<unsigned char>(c);
-                if (in_encode_set(b, special_ ? EncodeSet::special_query : EncodeSet::query)) {
-                    append_percent_encoded(*url_.query_, b);
-                } else {
-                    *url_.query_ += static_cast<char>(b);
-                }
+                append_run(*url_.query_, p, static_cast<unsigned char>(c),
+                           special_ ? EncodeSet::special_query : EncodeSet::query,
+                           special_ ? special_query_stop : query_stop);
             }
             break;
 
         case State::fragment:
             if (c != eof) {
-                const auto b = static_cast<unsigned char>(c);
-                if (in_encode_set(b, EncodeSet::fragment)) {
-                    append_percent_encoded(*url_.fragment_, b);
-                } else {
-                    *url_.fragment_ += static_cast<char>(b);
-                }
+                append_run(*url_.fragment_, p, static_cast<unsigned char>(c), EncodeSet::fragment, fragment_stop);
             }
             break;
         }

@@ -63,7 +63,9 @@ std::string canonical_pathname(std::string_view value, bool special) {
     }
     // A part that does not start with "/" is canonicalised behind a throwaway segment.
     if (value.front() == '/') return canonical_path(value, true);
-    std::string out = canonical_path("/-" + std::string(value), true);
+    std::string prefixed = "/-";
+    prefixed += value;
+    std::string out = canonical_path(prefixed, true);
     out.erase(0, 2);
     return out;
 }
@@ -173,12 +175,12 @@ std::expected<UrlPattern, UrlPatternError> UrlPattern::compile(std::string_view 
 
     // Absent parts match anything; so do an empty search or hash, and a bare or empty path.
     for (const Component c : {username, password, hostname, port}) {
-        if (!given[c]) given[c] = "*";
+        if (!given[c]) given[c].emplace(1, '*');
     }
     for (const Component c : {search, hash}) {
-        if (!given[c] || given[c]->empty()) given[c] = "*";
+        if (!given[c] || given[c]->empty()) given[c].emplace(1, '*');
     }
-    if (!given[pathname] || given[pathname]->empty() || *given[pathname] == "/") given[pathname] = "*";
+    if (!given[pathname] || given[pathname]->empty() || *given[pathname] == "/") given[pathname].emplace(1, '*');
     if (!given[protocol]) return std::unexpected(UrlPatternError::invalid_constructor_string);
 
     UrlPattern pattern;

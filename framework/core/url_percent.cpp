@@ -1,47 +1,12 @@
 // Percent-encode sets, percent-decoding and the UTF-8 checks the URL parser needs.
 
 #include <array>
+#include <cstring>
 
 #include "url_internal.hpp"
 
 namespace fw::url_detail {
 namespace {
-
-using Table = std::array<bool, 256>;
-
-constexpr Table make_table(EncodeSet set) {
-    Table t{};
-    for (int c = 0; c < 256; ++c) t[c] = c < 0x20 || c > 0x7E;
-    auto add = [&t](std::string_view chars) {
-        for (char ch : chars) t[static_cast<unsigned char>(ch)] = true;
-    };
-    if (set == EncodeSet::c0_control) return t;
-    if (set == EncodeSet::fragment) {
-        add(" \"<>`");
-        return t;
-    }
-    add(" \"#<>");
-    if (set == EncodeSet::query) return t;
-    if (set == EncodeSet::special_query) {
-        add("'");
-        return t;
-    }
-    add("?`{}");
-    if (set == EncodeSet::path) return t;
-    add("/:;=@[\\]^|");
-    if (set == EncodeSet::userinfo) return t;
-    add("$%&+,");
-    if (set == EncodeSet::component) return t;
-    add("!'()~");
-    return t;
-}
-
-constexpr std::array<Table, 8> tables = {
-    make_table(EncodeSet::c0_control),    make_table(EncodeSet::fragment),
-    make_table(EncodeSet::query),         make_table(EncodeSet::special_query),
-    make_table(EncodeSet::path),          make_table(EncodeSet::userinfo),
-    make_table(EncodeSet::component),     make_table(EncodeSet::form_urlencoded),
-};
 
 // Length of the well-formed UTF-8 sequence at `i`, or 0 when it is ill-formed; `consumed`
 // receives how many bytes form the maximal ill-formed subpart.
@@ -78,10 +43,6 @@ std::size_t utf8_sequence(std::string_view s, std::size_t i, std::size_t& consum
 
 }  // namespace
 
-bool in_encode_set(unsigned char c, EncodeSet set) {
-    return tables[static_cast<std::size_t>(set)][c];
-}
-
 void append_percent_encoded(std::string& out, unsigned char c) {
     static constexpr char digits[] = "0123456789ABCDEF";
     out += '%';
@@ -90,7 +51,7 @@ void append_percent_encoded(std::string& out, unsigned char c) {
 }
 
 void append_encoded(std::string& out, std::string_view bytes, EncodeSet set) {
-    const Table& t = tables[static_cast<std::size_t>(set)];
+    const ByteTable& t = encode_tables[static_cast<std::size_t>(set)];
     std::size_t run = 0;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const auto c = static_cast<unsigned char>(bytes[i]);
@@ -121,6 +82,13 @@ std::string percent_decode(std::string_view input) {
 
 bool is_valid_utf8(std::string_view bytes) {
     std::size_t i = 0;
+    // Most input is ASCII: skip it eight bytes at a time.
+    while (i + 8 <= bytes.size()) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes.data() + i, 8);
+        if ((word & 0x8080808080808080ULL) != 0) break;
+        i += 8;
+    }
     while (i < bytes.size()) {
         if (static_cast<unsigned char>(bytes[i]) < 0x80) {
             ++i;

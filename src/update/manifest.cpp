@@ -1,7 +1,7 @@
 #include "update/manifest.hpp"
 
 #include "update/version.hpp"
-#include "update/white_space.hpp"
+#include "text/white_space.hpp"
 
 namespace talvex {
 namespace {

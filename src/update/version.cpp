@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "update/white_space.hpp"
+#include "text/white_space.hpp"
 
 namespace talvex {
 namespace {
