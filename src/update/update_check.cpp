@@ -14,8 +14,9 @@ fw::Task<void> update_check(fw::CommandRequest request) {
         co_return;
     }
     const std::string running = app->package_info().version.text();
-    auto fetched =
-        co_await app->runtime().spawn_blocking([address = manifest_url()] { return get_json(address); });
+    // Named, not a temporary of the co_await: g++ 12 destroys such temporaries twice.
+    auto fetch = [address = manifest_url()] { return get_json(address); };
+    auto fetched = co_await app->runtime().spawn_blocking(fetch);
     std::optional<Update> update;
     if (fetched && *fetched) update = check_manifest(**fetched, running);
     if (!update) {

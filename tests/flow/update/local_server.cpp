@@ -6,6 +6,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include <fcntl.h>
 #include <openssl/evp.h>
 #include <poll.h>
 #include <signal.h>
@@ -45,11 +46,14 @@ LocalServer::LocalServer() : root_(make_temp_folder()) {
     const char* tls_dir = std::getenv("TALVEX_TEST_TLS_DIR");
     if (tls_dir == nullptr) throw std::runtime_error("run through isolated.sh (TALVEX_TEST_TLS_DIR is not set)");
     std::array<int, 2> out{};
-    if (pipe(out.data()) != 0) throw std::runtime_error("pipe failed");
+    std::array<int, 2> in{};
+    if (pipe2(out.data(), O_CLOEXEC) != 0 || pipe2(in.data(), O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    // The server ends when `in` closes, which happens however this process ends.
+    keep_alive_ = in[1];
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
     std::string python = TALVEX_TEST_PYTHON;
     std::string script = TALVEX_TEST_SERVER_SCRIPT;
     std::string root = root_.string();
@@ -59,6 +63,7 @@ LocalServer::LocalServer() : root_(make_temp_folder()) {
     int spawned = posix_spawn(&pid_, python.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
+    close(in[0]);
     if (spawned != 0) {
         close(out[0]);
         throw std::runtime_error("the test server could not be started");
@@ -76,6 +81,7 @@ LocalServer::~LocalServer() {
         kill(pid_, SIGTERM);
         waitpid(pid_, nullptr, 0);
     }
+    close(keep_alive_);
     std::error_code ignored;
     std::filesystem::remove_all(root_, ignored);
 }

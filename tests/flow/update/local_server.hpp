@@ -25,6 +25,7 @@ public:
 private:
     std::filesystem::path root_;
     pid_t pid_ = -1;
+    int keep_alive_ = -1;
     int http_port_ = 0;
 };
 

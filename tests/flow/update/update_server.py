@@ -1,8 +1,9 @@
 """A local update host for the updater's tests: https on one port, plain http on another.
 
 Usage: update_server.py CERT_DIR DOC_ROOT HTTPS_PORT
-Prints "READY <https port> <http port>" once both listen. Routes:
-  /files/NAME                   the file DOC_ROOT/NAME
+Prints "READY <https port> <http port>" once both listen; ends when its standard input closes, so
+that it never outlives the test that started it. Routes:
+  /files/NAME, /downloads/NAME  the file DOC_ROOT/NAME
   /redirect/N/PATH              N redirects in a row, then /PATH
   /to-http/PATH                 a redirect to /PATH on the plain http port
   /status/CODE                  that status with a JSON body
@@ -58,7 +59,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.close_connection = True
 
     def route(self, kind, rest):
-        if kind == "files":
+        if kind in ("files", "downloads"):
             body = self.file(rest[0])
             self.head(200, len(body))
             self.wfile.write(body)
@@ -135,7 +136,8 @@ def main():
         server.http_port = plain.server_address[1]
         threading.Thread(target=server.serve_forever, daemon=True).start()
     print("READY %d %d" % (secure.server_address[1], plain.server_address[1]), flush=True)
-    threading.Event().wait()
+    sys.stdin.buffer.read()
+    os._exit(0)
 
 
 if __name__ == "__main__":
