@@ -22,6 +22,12 @@ AppCore::AppCore(std::unique_ptr<Platform> platform, AppContext context, AppPart
       parts_(std::move(parts)),
       acl_(context_.permissions) {}
 
+AppCore::~AppCore() {
+    // The last handle may go on one of the runtime's own threads, which cannot join themselves:
+    // the process is ending then, so the pools are left to it.
+    if (runtime_ && runtime_->runs_in_this_thread()) (void)runtime_.release();
+}
+
 void* AppCore::state(const std::type_info& type) const {
     auto it = parts_.states.find(type);
     if (it == parts_.states.end()) fatal(std::string("state not managed for type ") + type.name());

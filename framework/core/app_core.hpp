@@ -27,6 +27,9 @@ struct AppParts {
 class AppCore final : public PlatformHost, public std::enable_shared_from_this<AppCore> {
 public:
     AppCore(std::unique_ptr<Platform> platform, AppContext context, AppParts parts);
+    ~AppCore() override;
+    AppCore(const AppCore&) = delete;
+    AppCore& operator=(const AppCore&) = delete;
 
     [[nodiscard]] Platform& platform() const { return *platform_; }
     [[nodiscard]] const AppContext& context() const override { return context_; }

@@ -15,4 +15,8 @@ void Runtime::spawn(Task<void> task) { asio::co_spawn(workers_, std::move(task),
 
 asio::any_io_executor Runtime::worker_executor() { return workers_.get_executor(); }
 
+bool Runtime::runs_in_this_thread() {
+    return workers_.get_executor().running_in_this_thread() || blocking_.get_executor().running_in_this_thread();
+}
+
 }  // namespace fw

@@ -63,6 +63,25 @@ Result<Thread> spawn_thread(std::string name, std::size_t stack_size, std::funct
     return Thread(std::make_unique<PosixThread>(thread));
 }
 
+Result<void> spawn_detached(std::function<void()> body) {
+    auto* start = new Start{{}, std::move(body)};
+    pthread_t thread;
+    int rc = pthread_create(
+        &thread, nullptr,
+        [](void* data) -> void* {
+            std::unique_ptr<Start> own(static_cast<Start*>(data));
+            own->body();
+            return nullptr;
+        },
+        start);
+    if (rc != 0) {
+        delete start;
+        return fail(rc, os_error_text(rc));
+    }
+    pthread_detach(thread);
+    return {};
+}
+
 // At once: the web engine's threads keep running, so static destructors must not.
 void exit(int code) {
     std::fflush(nullptr);

@@ -1,8 +1,5 @@
 #include "main/setup_app.hpp"
 
-#include <system_error>
-#include <thread>
-
 #include "framework/process.hpp"
 #include "main/dev_origin.hpp"
 #include "main/main_window_events.hpp"
@@ -10,7 +7,7 @@
 #include "main/windows.hpp"
 #include "origin/app_host.hpp"
 #include "placement/restore.hpp"
-#include "update/install.hpp"
+#include "update/install_update.hpp"
 #include "webview2/settings.hpp"
 
 namespace talvex {
@@ -18,10 +15,8 @@ namespace talvex {
 namespace {
 
 void start_update_thread(const fw::App& app, const fw::Window& main) {
-    try {
-        std::thread(install_update, app, main).detach();
-    } catch (const std::system_error& e) {
-        fw::process::write_stderr_line(std::string("failed to spawn thread: ") + e.what());
+    if (auto started = fw::process::spawn_detached([app, main] { install_update(app, main); }); !started) {
+        fw::process::write_stderr_line("failed to spawn thread: " + started.error().text);
         fw::process::exit(101);
     }
 }

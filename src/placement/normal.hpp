@@ -10,10 +10,6 @@ namespace talvex {
 // Managed state: the main window's last normal rectangle (maximized always false). Held
 // behind its mutex; the lock is taken only to copy or store the placement.
 struct Normal {
-    Normal() = default;
-    // The framework moves the value in once when it is registered, before anyone shares it.
-    Normal(Normal&& other) noexcept : placement(std::move(other.placement)) {}
-
     std::mutex mutex;
     std::optional<Placement> placement;
 };

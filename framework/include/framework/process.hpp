@@ -31,6 +31,9 @@ private:
 // Starts a named thread with the given stack size.
 Result<Thread> spawn_thread(std::string name, std::size_t stack_size, std::function<void()> body);
 
+// Starts a thread with default settings and lets it run on its own.
+Result<void> spawn_detached(std::function<void()> body);
+
 // Ends the process at once.
 [[noreturn]] void exit(int code);
 

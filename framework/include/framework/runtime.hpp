@@ -54,6 +54,8 @@ public:
     Task<TaskResult<std::invoke_result_t<F>>> on_own_thread(F f);
 
     [[nodiscard]] asio::any_io_executor worker_executor();
+    // True on one of the runtime's own threads.
+    [[nodiscard]] bool runs_in_this_thread();
 
 private:
     template <class F>

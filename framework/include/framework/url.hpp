@@ -72,8 +72,9 @@ private:
 };
 
 // Two URLs share an origin only when both have a tuple origin (http, https, ws, wss, ftp, or a
-// blob URL of one of those) with equal scheme, host (by kind and value) and port, the port
-// defaulted by scheme. Opaque origins equal nothing, not even themselves.
+// blob URL whose path parses as an http or https URL, as the URL Standard has it) with equal
+// scheme, host (by kind and value) and port, the port defaulted by scheme. Opaque origins equal
+// nothing, not even themselves.
 [[nodiscard]] bool same_origin(const Url& a, const Url& b);
 
 // application/x-www-form-urlencoded: letters, digits and * - . _ kept, blank as "+", every other

@@ -16,6 +16,13 @@ TEST(FormUrlencoded, OfflineAddressOfAnAppHostPage) {
     EXPECT_EQ(fw::form_urlencode(page->href()), "https%3A%2F%2Fapp.talvex.example%2Fdesk%3Fid%3D7%23top");
     EXPECT_EQ(fw::form_urlencoded_serialize({{"retry", page->href()}}),
               "retry=https%3A%2F%2Fapp.talvex.example%2Fdesk%3Fid%3D7%23top");
+
+    // Blanks in a value become "+"; a parsed address already carries its blanks as %20.
+    EXPECT_EQ(fw::form_urlencode("https://app.talvex.example/my desk"), "https%3A%2F%2Fapp.talvex.example%2Fmy+desk");
+    const auto with_blank = fw::Url::parse("https://app.talvex.example/my desk?q=a b");
+    ASSERT_TRUE(with_blank.has_value());
+    EXPECT_EQ(fw::form_urlencode(with_blank->href()),
+              "https%3A%2F%2Fapp.talvex.example%2Fmy%2520desk%3Fq%3Da%2520b");
 }
 
 TEST(FormUrlencoded, ByteClasses) {
