@@ -93,6 +93,9 @@ void start_message_box(GtkPlatform& platform, const MessageBoxSpec& spec, std::f
     GtkButtonsType buttons = spec.buttons == MessageBoxButtons::yes_no ? GTK_BUTTONS_YES_NO : GTK_BUTTONS_OK;
     GtkWidget* dialog = gtk_message_dialog_new(owner, flags, type, buttons, "%s", spec.text.c_str());
     gtk_window_set_title(GTK_WINDOW(dialog), spec.title.c_str());
+    // As with MessageBoxW, the first button (Yes, or OK) is the default one.
+    gtk_dialog_set_default_response(GTK_DIALOG(dialog),
+                                    spec.buttons == MessageBoxButtons::yes_no ? GTK_RESPONSE_YES : GTK_RESPONSE_OK);
     auto* run = new BoxRun{spec.buttons, std::move(done)};
     g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog* d, gint response, gpointer data) {
                          auto* r = static_cast<BoxRun*>(data);

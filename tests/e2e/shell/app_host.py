@@ -43,6 +43,9 @@ def pages(other_origin):
                                                     e => report({blank: "rejected", value: e}));
             }, 300);"""),
         "close": page("E2E Close", "", "setTimeout(() => window.close(), 500);"),
+        "save": page("E2E Save", "", """
+            talvex.invoke("save_file", {name: "notes.txt", text: "hello e2e \u00e9"})
+              .then(v => report({saved: v}), e => report({saved: "error: " + e}));"""),
     }
 
 
@@ -61,6 +64,8 @@ class AppHost:
         self.home = "home"
         self.status = 200          # 502 answers "/" with a gateway error
         self.reports = []
+        self.manifest = None       # the update manifest's text, when there is one
+        self.installer = b""
         self.requests = []
         self.lock = threading.Lock()
         self.pages = pages(other_origin)
@@ -85,6 +90,13 @@ class AppHost:
                 self.end_headers()
                 self.wfile.write(data)
 
+            def answer_bytes(self, data):
+                self.send_response(200)
+                self.send_header("Content-Type", "application/octet-stream")
+                self.send_header("Content-Length", str(len(data)))
+                self.end_headers()
+                self.wfile.write(data)
+
             def do_GET(self):
                 path = self.path.split("?")[0]
                 with host.lock:
@@ -93,6 +105,10 @@ class AppHost:
                     if host.status != 200:
                         return self.answer(host.status, "<title>gateway</title>bad gateway")
                     return self.answer(200, host.pages[host.home])
+                if path == "/downloads/latest.json" and host.manifest is not None:
+                    return self.answer(200, host.manifest, "application/json")
+                if path == "/downloads/setup":
+                    return self.answer_bytes(host.installer)
                 if path in FIXED:
                     return self.answer(200, FIXED[path])
                 self.answer(404, "<title>not found</title>")

@@ -1,6 +1,8 @@
 """The end-to-end cases: the real shell, a real engine, a real https app host."""
 
 import argparse
+import hashlib
+import json
 import os
 import subprocess
 import sys
@@ -164,6 +166,69 @@ def case_page_close(env):
     shell = env.start_shell()
     check(shell.wait() == 0, "the shell ended with %r" % shell.process.returncode)
     check(env.window_json() is None, "window.json was written")
+
+
+def press_in(env, name, *keys):
+    """Keys typed into the dialog window called `name`, once it shows."""
+    dialog = wait_for("the window " + name,
+                      lambda: (env.x(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % name]).split() or [None])[0])
+    env.x(["xdotool", "windowactivate", "--sync", dialog])
+    for key in keys:
+        env.x(["xdotool"] + key)
+    return dialog
+
+
+def case_save_file(env):
+    """save_file through the real save dialog: the suggested name, a chosen folder, the exact text."""
+    env.app_host.home = "save"
+    env.app_host.up()
+    env.start_shell()
+    target = env.path("home", "saved-notes.txt")
+    press_in(env, "Save As", ["key", "ctrl+a"], ["type", "--delay", "20", target], ["key", "Return"])
+    report = env.report("saved")
+    check(report["saved"] == "saved-notes.txt", "save_file answered %r" % report)
+    with open(target, "rb") as f:
+        check(f.read() == "hello e2e \u00e9".encode(), "the file holds something else")
+
+
+def offer_update(env, installer, digest_of=None):
+    """A manifest naming 0.249.0 and the installer; its digest is that of `digest_of` if given."""
+    env.app_host.installer = installer
+    env.app_host.manifest = json.dumps({
+        "version": "0.249.0", "url": "https://127.0.0.1:%d/downloads/setup" % env.port,
+        "sha256": hashlib.sha256(installer if digest_of is None else digest_of).hexdigest(),
+        "size": len(installer)})
+
+
+def case_update_installed(env):
+    """Yes in the offer box: the installer downloaded, checked, started with its switches; the
+    main window closes through a close request, so its place is saved."""
+    record = env.path("installer-args")
+    installer = ("#!/bin/sh\nprintf '%%s\\n' \"$*\" > '%s'\n" % record).encode()
+    offer_update(env, installer)
+    env.app_host.up()
+    shell = env.start_shell()
+    env.wait_title(env.window("main"), APP_TITLE)
+    press_in(env, "Talvex Terminal: update", ["key", "Return"])
+    check(shell.wait() == 0, "the shell ended with %r" % shell.process.returncode)
+    wait_for("the installer", lambda: os.path.exists(record))
+    with open(record) as f:
+        check(f.read().strip() == "/SILENT /SUPPRESSMSGBOXES /NORESTART /FORCECLOSEAPPLICATIONS", "installer args")
+    check(env.window_json() is not None, "the close request saved nothing")
+
+
+def case_update_not_installed(env):
+    """A download whose digest does not match: the error box, and the shell stays."""
+    offer_update(env, b"#!/bin/sh\n", digest_of=b"another installer")
+    env.app_host.up()
+    shell = env.start_shell()
+    env.wait_title(env.window("main"), APP_TITLE)
+    press_in(env, "Talvex Terminal: update", ["key", "Return"])
+    time.sleep(1)
+    press_in(env, "Talvex Terminal: update", ["key", "Return"])
+    wait_for("the error box to go", lambda: not env.x(["xdotool", "search", "--onlyvisible", "--name",
+                                                       "^Talvex Terminal: update$"]).split())
+    check(shell.process.poll() is None and env.windows().get("main"), "the shell did not stay")
 
 
 CASES = {name[len("case_"):]: fn for name, fn in globals().items() if name.startswith("case_")}

@@ -163,7 +163,7 @@ class Environment:
         env.update(DISPLAY=self.display, HOME=self.path("home"), XDG_DATA_HOME=self.path("data"),
                    XDG_CONFIG_HOME=self.path("config"), XDG_CACHE_HOME=self.path("cache"),
                    XDG_RUNTIME_DIR=self.path("runtime"), XDG_DATA_DIRS="/usr/local/share:/usr/share",
-                   NO_AT_BRIDGE="1", GDK_BACKEND="x11")
+                   NO_AT_BRIDGE="1", GDK_BACKEND="x11", GSETTINGS_BACKEND="memory")
         return env
 
     def x(self, args):
