@@ -43,6 +43,18 @@ def pages(other_origin):
                                                     e => report({blank: "rejected", value: e}));
             }, 300);"""),
         "close": page("E2E Close", "", "setTimeout(() => window.close(), 500);"),
+        "bad": page("E2E Bad Calls", "", """
+            const results = {};
+            const settle = (key, call) => call().then(v => { results[key] = ["ok", v]; },
+                                                     e => { results[key] = ["error", String(e)]; });
+            const cyclic = {}; cyclic.self = cyclic;
+            Promise.all([
+              settle("unknown", () => talvex.invoke("no_such_command")),
+              settle("bytes", () => talvex.invoke("save_file", new Uint8Array([1, 2, 3]))),
+              settle("not_object", () => talvex.invoke("save_file", "text")),
+              settle("cyclic", () => talvex.invoke("save_file", cyclic)),
+              settle("version", () => talvex.invoke("shell_version", {unused: "x".repeat(1 << 20)})),
+            ]).then(() => report({bad: results}));"""),
         "save": page("E2E Save", "", """
             talvex.invoke("save_file", {name: "notes.txt", text: "hello e2e \u00e9"})
               .then(v => report({saved: v}), e => report({saved: "error: " + e}));"""),

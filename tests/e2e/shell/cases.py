@@ -168,6 +168,34 @@ def case_page_close(env):
     check(env.window_json() is None, "window.json was written")
 
 
+def case_bad_calls(env):
+    """Calls the shell cannot take get an error reply, and the shell goes on answering."""
+    env.app_host.home = "bad"
+    env.app_host.up()
+    shell = env.start_shell()
+    results = env.report("bad")["bad"]
+    expected = {
+        "unknown": ["error", "Command no_such_command not allowed by ACL"],
+        "bytes": ["error", "invalid args `name` for command `save_file`: command save_file expected a value for "
+                           "key name but the IPC call used a bytes payload"],
+        "not_object": ["error", "invalid args `name` for command `save_file`: command save_file missing required "
+                                "key name"],
+        "cyclic": ["error", "the arguments cannot be sent"],
+        "version": ["ok", "0.248.2"],
+    }
+    check(results == expected, "replies %r" % results)
+    check(shell.process.poll() is None, "the shell ended")
+
+
+def case_first_start_quit(env):
+    """--quit in a first start ends it with 0 before any window."""
+    env.app_host.up()
+    shell = env.start_shell("--quit")
+    check(shell.wait() == 0, "the shell ended with %r" % shell.process.returncode)
+    check(not env.windows(), "a window was shown")
+    check(env.window_json() is None, "window.json was written")
+
+
 def press_in(env, name, *keys):
     """Keys typed into the dialog window called `name`, once it shows."""
     dialog = wait_for("the window " + name,
