@@ -33,8 +33,12 @@ void reply_on_loop(MessageRef message, bool ok, std::string json) {
     post_to_loop([message = std::move(message), ok, json = std::move(json)] { send_reply(message, ok, json); });
 }
 
-// Errors of the bridge itself reach the page as JSON strings, like every other refusal.
-void refuse(const MessageRef& message, const std::string& text) { send_reply(message, false, nlohmann::json(text).dump()); }
+// Errors of the bridge itself reach the page as JSON strings, like every other refusal. The
+// message counts as handled.
+bool refuse(const MessageRef& message, const std::string& text) {
+    send_reply(message, false, nlohmann::json(text).dump());
+    return true;
+}
 
 }  // namespace
 
@@ -43,8 +47,7 @@ bool GtkWindowImpl::user_message(WebKitUserMessage* message) {
     MessageRef held = hold(message);
     GVariant* params = webkit_user_message_get_parameters(message);
     if (!params || !g_variant_is_of_type(params, G_VARIANT_TYPE(invoke_message_type.data()))) {
-        refuse(held, "invalid invoke message");
-        return true;
+        return refuse(held, "invalid invoke message");
     }
     const char* command = nullptr;
     const char* page = nullptr;
@@ -56,18 +59,17 @@ bool GtkWindowImpl::user_message(WebKitUserMessage* message) {
     if (g_variant_is_of_type(body, G_VARIANT_TYPE_STRING)) {
         gsize length = 0;
         const char* text = g_variant_get_string(body, &length);
-        if (length > max_invoke_body) return refuse(held, "the arguments are too large"), true;
+        if (length > max_invoke_body) return refuse(held, "the arguments are too large");
         auto json = nlohmann::json::parse(text, text + length, nullptr, false);
-        if (json.is_discarded()) return refuse(held, "the arguments are not JSON"), true;
+        if (json.is_discarded()) return refuse(held, "the arguments are not JSON");
         parsed = std::move(json);
     } else if (g_variant_is_of_type(body, G_VARIANT_TYPE_BYTESTRING)) {
         gsize length = 0;
         const auto* bytes = static_cast<const std::uint8_t*>(g_variant_get_fixed_array(body, &length, 1));
-        if (length > max_invoke_body) return refuse(held, "the arguments are too large"), true;
+        if (length > max_invoke_body) return refuse(held, "the arguments are too large");
         parsed = std::vector<std::uint8_t>(bytes, bytes + length);
     } else {
-        refuse(held, "invalid invoke message");
-        return true;
+        return refuse(held, "invalid invoke message");
     }
 
     ReplyChannel reply([held](bool ok, std::string json) { reply_on_loop(held, ok, std::move(json)); });
