@@ -7,7 +7,6 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev
   nlohmann-json3-dev libcurl4-openssl-dev libssl-dev libbrotli-dev libasio-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
   nodejs python3 openssl
   xvfb openbox imagemagick util-linux iproute2 xdotool dbus
 )
