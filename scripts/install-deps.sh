@@ -8,7 +8,7 @@ packages=(
   nlohmann-json3-dev libcurl4-openssl-dev libssl-dev libbrotli-dev libasio-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 openssl
-  xvfb openbox imagemagick util-linux iproute2 xdotool dbus
+  xvfb openbox imagemagick util-linux iproute2 xdotool x11-utils dbus
 )
 
 # The offline page's tests need node, from Debian unless the machine has one.

@@ -16,7 +16,9 @@ fw::Task<std::optional<std::filesystem::path>> choose_save_path(fw::App app, fw:
     if (const auto owner = window.native_handle()) {
         request.owner = *owner;
     }
-    auto chosen = co_await app.runtime().on_own_thread([app, request] { return app.save_dialog(request); });
+    // Named, not a temporary of the co_await: g++ 12 destroys such temporaries twice.
+    auto show = [app, request] { return app.save_dialog(request); };
+    auto chosen = co_await app.runtime().on_own_thread(show);
     // A dialog whose thread could not be started counts as one that could not be shown.
     if (!chosen) {
         co_return std::nullopt;
