@@ -7,10 +7,12 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev
   nlohmann-json3-dev libcurl4-openssl-dev libssl-dev libbrotli-dev libasio-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
-  nodejs python3 openssl
+  python3 openssl
   xvfb openbox imagemagick util-linux iproute2 xdotool x11-utils dbus
 )
+
+# The offline page's tests need node, from Debian unless the machine has one.
+command -v node >/dev/null || packages+=(nodejs)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,6 +1,7 @@
 #include "bridge/save_commands.hpp"
 
 #include <cstddef>
+#include <expected>
 #include <span>
 #include <string>
 #include <utility>
@@ -43,17 +44,26 @@ fw::Task<void> save_chosen(fw::CommandRequest& request, const fw::Window& window
     reply(request, write_file(*path, bytes));
 }
 
+// The calling window and the suggested name, taken first and in this order by both commands.
+struct Target {
+    fw::Window window;
+    std::string name;
+};
+
+std::expected<Target, nlohmann::json> take_target(const fw::CommandRequest& request) {
+    auto window = request.window();
+    if (!window) return std::unexpected(window.error());
+    auto name = request.string_arg("name");
+    if (!name) return std::unexpected(name.error());
+    return Target{std::move(*window), std::move(*name)};
+}
+
 }  // namespace
 
 fw::Task<void> save_file(fw::CommandRequest request) {
-    const auto window = request.window();
-    if (!window) {
-        request.reject(window.error());
-        co_return;
-    }
-    auto name = request.string_arg("name");
-    if (!name) {
-        request.reject(name.error());
+    auto target = take_target(request);
+    if (!target) {
+        request.reject(target.error());
         co_return;
     }
     const auto text = request.string_arg("text");
@@ -61,18 +71,13 @@ fw::Task<void> save_file(fw::CommandRequest request) {
         request.reject(text.error());
         co_return;
     }
-    co_await save_chosen(request, *window, std::move(*name), std::as_bytes(std::span(*text)));
+    co_await save_chosen(request, target->window, std::move(target->name), std::as_bytes(std::span(*text)));
 }
 
 fw::Task<void> save_bytes(fw::CommandRequest request) {
-    const auto window = request.window();
-    if (!window) {
-        request.reject(window.error());
-        co_return;
-    }
-    auto name = request.string_arg("name");
-    if (!name) {
-        request.reject(name.error());
+    auto target = take_target(request);
+    if (!target) {
+        request.reject(target.error());
         co_return;
     }
     std::optional<Bytes> bytes;
@@ -89,7 +94,7 @@ fw::Task<void> save_bytes(fw::CommandRequest request) {
         request.reject(nlohmann::json("not saved: the file was not base64"));
         co_return;
     }
-    co_await save_chosen(request, *window, std::move(*name), std::as_bytes(std::span(*bytes)));
+    co_await save_chosen(request, target->window, std::move(target->name), std::as_bytes(std::span(*bytes)));
 }
 
 }  // namespace talvex

@@ -26,7 +26,7 @@ public:
 
     bool on_piece(std::span<const char> piece) override {
         digest_.update(piece);
-        auto written = file_->write_all(piece);
+        auto written = file_->write_all(std::as_bytes(piece));
         if (!written) return fail(download_failed + written.error());
         count_ += piece.size();
         return true;

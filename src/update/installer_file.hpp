@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <expected>
 #include <filesystem>
 #include <span>
 #include <string>
+
+#include "files/unique_fd.hpp"
 
 namespace talvex {
 
@@ -14,21 +17,15 @@ public:
     // is the system's text.
     static std::expected<InstallerFile, std::string> create(const std::filesystem::path& path);
 
-    InstallerFile(InstallerFile&& other) noexcept;
-    InstallerFile& operator=(InstallerFile&& other) noexcept;
-    InstallerFile(const InstallerFile&) = delete;
-    InstallerFile& operator=(const InstallerFile&) = delete;
-    ~InstallerFile();
-
     // Writes all of `bytes`, repeating writes the system interrupts.
-    std::expected<void, std::string> write_all(std::span<const char> bytes);
+    std::expected<void, std::string> write_all(std::span<const std::byte> bytes);
     // Flushes the file to disk.
     std::expected<void, std::string> flush();
-    void close();
+    void close() { (void)fd_.close(); }
 
 private:
-    explicit InstallerFile(int fd) : fd_(fd) {}
-    int fd_ = -1;
+    explicit InstallerFile(UniqueFd fd) : fd_(std::move(fd)) {}
+    UniqueFd fd_;
 };
 
 }  // namespace talvex

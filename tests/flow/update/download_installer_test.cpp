@@ -133,7 +133,7 @@ TEST_F(DownloadInstaller, FailedRequestsCreateNoFile) {
 TEST_F(DownloadInstaller, AFileThatCannotBeCreatedFails) {
     auto path = download_installer(update(server.https("/files/setup"), body.size()), folder / "missing");
     ASSERT_FALSE(path);
-    EXPECT_EQ(path.error(), "download failed: No such file or directory");
+    EXPECT_EQ(path.error(), "download failed: No such file or directory (os error 2)");
 }
 
 TEST_F(DownloadInstaller, APauseShorterThanTheReadLimitIsWaitedOut) {

@@ -2,6 +2,7 @@
 
 #include "context/generated_context.hpp"
 #include "context/permissions.hpp"
+#include "main/dev_origin.hpp"
 #include "origin/app_host.hpp"
 
 namespace talvex {
@@ -67,6 +68,20 @@ TEST(Permissions, TheTablesCarryBothManifestsAndNothingDenied) {
         const auto& remote = std::get<fw::RemoteContext>(entries[0].context);
         EXPECT_EQ(remote.url_pattern.source(), std::string(APP_HOST) + "*");
     }
+}
+
+TEST(Permissions, DevOriginGrantsSixCommandsButNeverSaveBytes) {
+    auto acl = checker();
+    auto dev = fw::Url::parse("https://dev.example/");
+    ASSERT_TRUE(acl.add_capability(dev_origin_capability(*dev)));
+    for (const char* command : {"shell_version", "window_focus", "update_check", "save_file", "desktop_layouts",
+                                "desktop_layouts_imported"}) {
+        EXPECT_TRUE(call(acl, command, "https://dev.example/page", false, "popout-3")) << command;
+    }
+    EXPECT_EQ(call(acl, "save_bytes", "https://dev.example/page").error(), "Command save_bytes not allowed by ACL");
+    EXPECT_FALSE(call(acl, "shell_version", "http://talvex.localhost/index.html", true));
+    // The same set twice is refused.
+    EXPECT_FALSE(acl.add_capability(dev_origin_capability(*dev)));
 }
 
 }  // namespace
