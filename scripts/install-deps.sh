@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   nodejs python3 openssl
-  xvfb openbox imagemagick util-linux xdotool dbus
+  xvfb openbox imagemagick util-linux iproute2 xdotool dbus
 )
 
 missing=()

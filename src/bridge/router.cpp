@@ -9,6 +9,8 @@
 #include "bridge/save_commands.hpp"
 #include "framework/app.hpp"
 #include "framework/runtime.hpp"
+#include "layouts/desktop_layouts.hpp"
+#include "update/update_check.hpp"
 
 namespace talvex {
 namespace {
@@ -32,6 +34,9 @@ constexpr std::array commands{
     as_task("save_bytes", save_bytes),
     at_once("window_focus", window_focus),
     at_once("shell_version", shell_version),
+    as_task("update_check", update_check),
+    as_task("desktop_layouts", desktop_layouts),
+    at_once("desktop_layouts_imported", [](fw::CommandRequest& request) { desktop_layouts_imported(std::move(request)); }),
 };
 
 constexpr std::size_t longest_name = [] {

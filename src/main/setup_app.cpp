@@ -10,7 +10,7 @@
 #include "main/windows.hpp"
 #include "origin/app_host.hpp"
 #include "placement/restore.hpp"
-#include "update/install.hpp"
+#include "update/install_update.hpp"
 #include "webview2/settings.hpp"
 
 namespace talvex {

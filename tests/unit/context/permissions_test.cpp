@@ -47,7 +47,9 @@ TEST(Permissions, TheAppHostsPagesAloneMayCallTheSevenCommands) {
     for (const auto& c : cases) {
         auto result = call(acl, c.command, c.address, c.local, c.window);
         EXPECT_EQ(result.has_value(), c.allowed) << c.command << " from " << c.address;
-        if (!c.allowed && !result) EXPECT_EQ(result.error(), "Command " + c.command + " not allowed by ACL");
+        if (!c.allowed && !result) {
+            EXPECT_EQ(result.error(), "Command " + c.command + " not allowed by ACL");
+        }
     }
 }
 

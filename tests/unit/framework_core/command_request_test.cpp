@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "framework/ipc.hpp"
+#include "framework/app.hpp"
 
 namespace {
 
