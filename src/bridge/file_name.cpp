@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
+#include <unicode/uchar.h>
 #include <unicode/ustring.h>
 
 #include "bridge/utf8.hpp"
-#include "text/white_space.hpp"
 
 namespace talvex {
 namespace {
@@ -13,6 +13,8 @@ namespace {
 bool is_separator(char c, PathStyle style) { return c == '/' || (style == PathStyle::windows && c == '\\'); }
 
 bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+bool is_white_space(char32_t c) { return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE) != 0; }
 
 bool is_dropped(char32_t c) {
     if (c <= 0x1F || (c >= 0x7F && c <= 0x9F)) {
